@@ -96,14 +96,16 @@ Edit PlanEdit(const ProfileBytes& file, const ProfileLocation& location, std::st
   if (location.key_found) {
     return {location.value_start, std::string(value), location.content_end};
   }
+  const std::size_t at = location.section_found ? location.insert_at : bytes.size();
   std::string_view line_ending = FirstLineEnding(bytes);
   if (line_ending.empty()) line_ending = kNewFileLineEnding;
+  // A lone CR before a line that starts with LF would join it into one CR LF.
+  if (line_ending == "\r" && bytes.substr(at).starts_with('\n')) line_ending = "\r\n";
   std::string lines;
   if (!location.section_found) {
     lines.append("[").append(section).append("]").append(line_ending);
   }
   lines.append(key).append("=").append(value);
-  const std::size_t at = location.section_found ? location.insert_at : bytes.size();
   // A last line without a line ending gets one; the file still ends as it did.
   if (at == bytes.size() && bytes.size() > file.text_start && !EndsWithLineBreak(bytes)) {
     lines.insert(0, line_ending);
@@ -148,9 +150,16 @@ bool WriteProfile(const std::string& path, std::string_view section, std::string
     edit = plan(FileEncoding::kUtf8);
     if (!edit) return false;
   }
-  return ReplaceFile(
-      target, {bytes.substr(0, edit->keep_until), edit->inserted, bytes.substr(edit->resume_at)},
-      content);
+  const std::string_view head = bytes.substr(0, edit->keep_until);
+  const std::string_view tail = bytes.substr(edit->resume_at);
+  // A GB18030 file whose only bytes that are no UTF-8 go in the change would
+  // read as UTF-8 from then on, and its other text with it.
+  if (IsGb18030(encoding) && !(IsAscii(head) && IsAscii(tail)) &&
+      DetectFileEncoding(std::string(head) + edit->inserted + std::string(tail)) !=
+          FileEncoding::kGb18030) {
+    return false;
+  }
+  return ReplaceFile(target, {head, edit->inserted, tail}, content);
 }
 
 }  // namespace
@@ -171,7 +180,8 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
     std::string_view raw = WithoutQuotes(
         bytes.substr(location.value_start, location.value_end - location.value_start));
     raw = raw.substr(0, RawBytesEnoughFor(max_length));
-    std::string value = IsGb18030(encoding) ? Gb18030ToUtf8(raw) : std::string(raw);
+    // A file with a byte-order mark may still hold bytes that are no UTF-8.
+    std::string value = IsGb18030(encoding) ? Gb18030ToUtf8(raw) : ToValidUtf8(raw);
     value.resize(std::min(value.find('\0'), value.size()));
     value.resize(CutToGbkLength(value, max_length).size());
     return value;

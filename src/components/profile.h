@@ -14,7 +14,8 @@ inline constexpr int kMaxProfileValueLength = 10239;
 // first matching section and key win. A missing or unreadable file, section
 // or key gives an empty text. A longer value is cut to at most
 // `max_length` GBK bytes, never inside a character, and it ends at a NUL byte.
-// The file is read as UTF-8 or GB18030, whichever it holds.
+// The file is read as UTF-8 or GB18030, whichever it holds; a byte that is
+// no character of it reads as U+FFFD.
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, int max_length = kMaxProfileValueLength);
 
@@ -23,7 +24,9 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 // changes; every other byte stays, and the file keeps its encoding (a new
 // or plain ASCII file gets GBK, or UTF-8 where the GBK bytes would read as
 // UTF-8). The file is replaced atomically, keeping its permissions. Gives
-// false, leaving the file as it was, when it cannot be written.
+// false, leaving the file as it was, when it cannot be written, or when the
+// change would make the rest of the file read in another encoding (a GB18030
+// file whose only bytes that are no UTF-8 the change takes away).
 // The value is written as given, so blanks around it and one pair of
 // matching quotes around it do not read back. It cannot change the file's
 // structure: it ends at a NUL byte, as a C string would, and each run of CR

@@ -44,6 +44,22 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string ToValidUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t length = SequenceLength(bytes, pos);
+    if (length == 0) {
+      text.append("\xEF\xBF\xBD");
+      ++pos;
+    } else {
+      text.append(bytes.substr(pos, length));
+      pos += length;
+    }
+  }
+  return text;
+}
+
 std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
   const std::size_t length = SequenceLength(text, pos);
   return length == 0 ? 1 : length;

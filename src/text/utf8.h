@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tavern {
 
 // Whether `bytes` is well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
+
+// `bytes` as well-formed UTF-8: each byte that starts no well-formed
+// sequence becomes U+FFFD.
+std::string ToValidUtf8(std::string_view bytes);
 
 // The length in bytes of the character that starts at `pos`: its UTF-8
 // sequence when that is well formed, else 1 (a stray byte counts alone).

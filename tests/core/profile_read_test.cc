@@ -118,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "[" + kGbkHome + "]\r\nhomepage=a\xFF" + "b" + kGbkChinese + "\r\n",
                  "a\xEF\xBF\xBD"
                  "b中文"},
+        ReadCase{"Utf8WithBomAndAByteThatIsNoUtf8",
+                 "\xEF\xBB\xBF[主页]\r\nhomepage=a\xFF"
+                 "b中文\r\n",
+                 "a\xEF\xBF\xBD"
+                 "b中文"},
         ReadCase{"Garbage", RandomBytes(64 * 1024, 1), ""},
         ReadCase{"GarbageAroundTheKey",
                  RandomBytes(4096, 2) + "\r\n[" + kGbkHome + "]\r\nhomepage=http://a/\r\n" +

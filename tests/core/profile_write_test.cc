@@ -85,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[x]\na=1\n[" + kHome + "]\nhomepage=http://a/", "http://a/"},
         WriteCase{"CrLines", "[x]\ra=1\r", "http://a/",
                   "[x]\ra=1\r[" + kHome + "]\rhomepage=http://a/\r", "http://a/"},
+        // The added line must not end in a lone CR, which would join the LF
+        // that follows into one CR LF line ending.
+        WriteCase{"CrLinesBeforeAnEmptyLfLine", "[" + kHome + "]\ra=1\n\n[x]\r", "http://a/",
+                  "[" + kHome + "]\ra=1\nhomepage=http://a/\r\n\n[x]\r", "http://a/"},
         WriteCase{"KeyOutsideAnySectionIsNotTheKey", "homepage=x\r\n", "http://a/",
                   "homepage=x\r\n[" + kHome + "]\r\nhomepage=http://a/\r\n", "http://a/"},
         WriteCase{
@@ -170,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"KeyLikeAComment", "主页", ";x", "http://a/"},
                       RefusedCase{"SectionWithALineBreak", "主\n页", "homepage", "http://a/"}),
     CaseName());
+
+// 小 in GBK (D0 A1) is also well-formed UTF-8; the old value's 中 (D6 D0) is
+// what makes the file read as GBK. Without it the comment would read as
+// another letter, so the write is refused.
+TEST(ProfileWrite, ChangeThatWouldMakeTheFileReadAsUtf8GivesFalse) {
+  ScratchDirectory directory;
+  const std::string before = "; \xD0\xA1\r\n[s]\r\nk=\xD6\xD0\r\n";
+  directory.Write("config.ini", before);
+
+  EXPECT_FALSE(WriteProfileString(directory.Path("config.ini"), "s", "k", "http://a/"));
+
+  EXPECT_EQ(directory.Read("config.ini"), before);
+  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "s", "k"), "中");
+}
 
 // Where a file cannot be written. Tests run as root, whom permission bits do
 // not stop, so the failures come from the shape of the path.
