@@ -10,6 +10,7 @@
 
 #include "gtk/component_style.h"
 #include "gtk/edit_box_component.h"
+#include "gtk/engine_view.h"
 #include "gtk/font_aliases.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
@@ -34,11 +35,20 @@ std::string WithoutCarriageReturns(const std::string& text) {
 
 }  // namespace
 
+GtkPlatform::GtkPlatform(std::string run_directory)
+    : GtkPlatform(std::move(run_directory), DefaultPages(), true) {}
+
 GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
+    : GtkPlatform(std::move(run_directory), std::move(pages), false) {}
+
+GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engine_first)
     : run_directory_(std::move(run_directory)), pages_(std::move(pages)) {
-  LoadFontAliases();
   // The program takes no command-line options, so GTK is given none.
   have_display_ = gtk_init_check(nullptr, nullptr);
+  // The engine's processes take longest to start: they start before the
+  // window is built, and the first page takes this view.
+  if (have_display_ && engine_first) MakeEngineViewAhead();
+  LoadFontAliases();
   if (have_display_) {
     Gtk::Main::init_gtkmm_internals();
     InstallComponentStyle();
@@ -46,6 +56,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
 }
 
 GtkPlatform::~GtkPlatform() {
+  DropEngineViewAhead();
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->DestroyComponents();
   windows_.clear();

@@ -20,9 +20,12 @@ namespace tavern::gtk {
 class GtkPlatform : public WindowPlatform {
  public:
   // Initialises GTK (an earlier initialisation is kept) and the fonts the
-  // windows name. `run_directory` is the folder that holds the program;
-  // `pages` makes the engine side of each page (tests give their own).
-  explicit GtkPlatform(std::string run_directory, PageFactory pages = DefaultPages());
+  // windows name, and starts the engine for the first page.
+  // `run_directory` is the folder that holds the program.
+  explicit GtkPlatform(std::string run_directory);
+  // The same with `pages` making the engine side of each page (tests give
+  // their own); no engine is started ahead.
+  GtkPlatform(std::string run_directory, PageFactory pages);
   ~GtkPlatform() override;
 
   // WebPage::Create.
@@ -62,6 +65,7 @@ class GtkPlatform : public WindowPlatform {
   Gtk::Window* open_message_box() { return open_message_box_; }
 
  private:
+  GtkPlatform(std::string run_directory, PageFactory pages, bool engine_first);
   // Destroys a window now: its components, then the window; raises OnDestroyed.
   void DestroyWindow(int32_t window_id);
   // Disables every window of the program; gives each one's enabled state.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "components/web_view.h"
+#include "gtk/engine_view.h"
 #include "gtk/error_page.h"
 #include "gtk/print_preview_pdf.h"
 #include "gtk/print_preview_window.h"
@@ -23,18 +24,6 @@
 
 namespace tavern::gtk {
 namespace {
-
-WebKitWebView* NewView() {
-  // Settings of its own, so that a text size stays with its page. Pages
-  // that declare no character set are read as the program's GBK.
-  WebKitSettings* settings = webkit_settings_new_with_settings(
-      "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
-      "GBK", nullptr);
-  GtkWidget* view = webkit_web_view_new_with_settings(settings);
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  return WEBKIT_WEB_VIEW(view);
-}
 
 std::string RequestUri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -106,7 +95,7 @@ struct PageSetupRequest {
 
 EnginePage::EnginePage(int font_size, Events events)
     : events_(std::move(events)),
-      view_(NewView()),
+      view_(NewEngineView()),
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
