@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gtk/program_fixture.h"
+#include "gtk/self_signed_certificate.h"
 
 namespace tavern::testing {
 namespace {
@@ -41,6 +42,25 @@ TEST_F(FaultsTest, AnEndedEngineProcessLeavesTheOtherTabsAndRefreshRecovers) {
   EXPECT_TRUE(WaitFor([&] { return server_.RequestCount("/second") == requests + 1; }));
   EXPECT_TRUE(WaitFor([&] { return CaptionStartsWith(2, "Second"); }))
       << "caption \"" << tabs().tab(2).caption << "\"";
+}
+
+// A site whose certificate is not trusted: the tab refuses it and says why,
+// and nothing asks the user.
+TEST_F(FaultsTest, ASelfSignedCertificateIsRefusedInItsTabWithoutADialog) {
+  LocalServer secure(kSelfSignedPem);
+  ASSERT_TRUE(secure.ok());
+  secure.AddPage("/", "text/html", Page("Secret", "<p>secret</p>"));
+
+  OpenTyped(secure.Url("/"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return CaptionStartsWith(2, "无法打开此网页"); }))
+      << "caption \"" << tabs().tab(2).caption << "\"";
+  EXPECT_NE(RunScript(2, "document.body.innerText").find("此网站的安全证书有问题"),
+            std::string::npos);
+  Linger(std::chrono::milliseconds(300));
+  EXPECT_TRUE(OtherWindows().empty());
+  EXPECT_EQ(secure.RequestCount("/"), 0);
+  EXPECT_EQ(RunScript(1, "document.title"), "Home");
 }
 
 }  // namespace
