@@ -1,0 +1,115 @@
+// Many tabs opened and closed in one run: the program goes on and gives back
+// what the closed tabs held.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window_definition.h"
+#include "gtk/program_fixture.h"
+
+namespace tavern::testing {
+namespace {
+
+// Cycles of a run; TAVERN_SOAK_CYCLES sets another count (scripts/soak).
+int SoakCycles() {
+  const char* cycles = std::getenv("TAVERN_SOAK_CYCLES");
+  return cycles != nullptr && std::atoi(cycles) > 0 ? std::atoi(cycles) : 60;
+}
+
+// This process and every process it started, the engine's among them.
+std::vector<int> ProcessTree() {
+  std::map<int, std::vector<int>> children;
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* entry = readdir(proc)) {
+      const int pid = std::atoi(entry->d_name);
+      if (pid <= 0) continue;
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), {});
+      const size_t name_end = text.rfind(')');
+      if (name_end == std::string::npos) continue;
+      std::istringstream fields(text.substr(name_end + 1));
+      std::string state;
+      int parent = 0;
+      fields >> state >> parent;
+      if (state != "Z") children[parent].push_back(pid);
+    }
+    closedir(proc);
+  }
+  std::vector<int> tree{getpid()};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    for (int child : children[tree[i]]) tree.push_back(child);
+  }
+  return tree;
+}
+
+// The proportional set size of the process tree, in KiB: shared pages are
+// counted once across it.
+long TreePssKib() {
+  long total = 0;
+  for (int pid : ProcessTree()) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+      if (line.rfind("Pss:", 0) == 0) total += std::atol(line.c_str() + 4);
+    }
+  }
+  return total;
+}
+
+class SoakTest : public ProgramOnGtk {
+ protected:
+  void SetUp() override {
+    server_.AddPage(
+        "/home", "text/html",
+        Page("Home", "<p>home</p><script>let a = new Array(1 << 16).fill(7);</script>"));
+    WriteHomePage(server_.Url("/home"));
+    ASSERT_TRUE(Start());
+  }
+  // Opens the home page in a new tab with the toolbar and closes it with
+  // the tab strip's menu.
+  void OpenAndClose() {
+    Click(toolbar().main_part(kHomeButton));
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+    ASSERT_TRUE(WaitLoaded(2, server_.Url("/home")));
+    WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
+    ClickTab(2, 3);
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == 1; }));
+  }
+  // The tree's memory once the closed tabs' engine processes have ended.
+  long SettledPssKib(size_t processes) {
+    WaitFor([&] { return ProcessTree().size() <= processes; }, std::chrono::seconds(10));
+    Linger(std::chrono::milliseconds(500));
+    return TreePssKib();
+  }
+};
+
+TEST_F(SoakTest, OpeningAndClosingATabManyTimesGivesTheMemoryBack) {
+  const int cycles = SoakCycles();
+  for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(OpenAndClose());
+  const size_t processes = ProcessTree().size();
+  const long start = SettledPssKib(processes);
+
+  for (int i = 0; i < cycles; ++i) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndClose()) << "cycle " << i;
+  }
+  const long end = SettledPssKib(processes);
+
+  EXPECT_LE(ProcessTree().size(), processes) << "a closed tab's engine process lives on";
+  EXPECT_EQ(RunScript(1, "document.title"), "Home");
+  // Caches and allocator slack move by some MiB whatever the count.
+  const long margin = 16 * 1024 + start / 20;
+  EXPECT_LE(end, start + margin) << cycles << " cycles: " << start / 1024 << " MiB at the start, "
+                                 << end / 1024 << " MiB at the end";
+  RecordProperty("pss_start_kib", std::to_string(start));
+  RecordProperty("pss_end_kib", std::to_string(end));
+  std::cout << cycles << " cycles: PSS " << start / 1024 << " MiB -> " << end / 1024 << " MiB\n";
+}
+
+}  // namespace
+}  // namespace tavern::testing
