@@ -53,7 +53,7 @@ class RandomProfile {
     for (int i = 0; i < lines; ++i) {
       switch (std::uniform_int_distribution<int>(0, 5)(random_)) {
         case 0:
-          file += "[" + Name() + "]";
+          file.append("[").append(Name()).append("]");
           break;
         case 1:
         case 2:
