@@ -1,17 +1,64 @@
-// The baseline for the start-up benchmark: the least a GTK program with a
-// WebKitGTK page does to show an address. Usage: bare_engine <address>
+// The baseline for the benchmarks: the least a GTK program does to show
+// pages in tabs, one WebKitGTK view per tab.
+//
+// Usage: bare_engine <address> [<new-tab address>]
+// Opens <address> in the first tab. Return opens a new tab in front on
+// <new-tab address> (or <address>); Ctrl+W closes the front tab.
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+namespace {
+
+struct Browser {
+  GtkNotebook* tabs;
+  const char* new_tab_address;
+};
+
+void OpenTab(Browser& browser, const char* address) {
+  GtkWidget* view = webkit_web_view_new();
+  gtk_widget_show(view);
+  const int index = gtk_notebook_append_page(browser.tabs, view, nullptr);
+  gtk_notebook_set_current_page(browser.tabs, index);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+}
+
+void CloseFrontTab(Browser& browser) {
+  const int index = gtk_notebook_get_current_page(browser.tabs);
+  if (index >= 0) gtk_notebook_remove_page(browser.tabs, index);
+}
+
+// Runs before the focused view sees the key, so the page cannot take it.
+gboolean OnKeyPress(GtkWidget* /*window*/, GdkEventKey* event, gpointer data) {
+  Browser& browser = *static_cast<Browser*>(data);
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (event->keyval == GDK_KEY_Return && !control) {
+    OpenTab(browser, browser.new_tab_address);
+    return TRUE;
+  }
+  if ((event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W) && control) {
+    CloseFrontTab(browser);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2 && argc != 3) return 2;
   gtk_init(nullptr, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "bare_engine");
   gtk_window_set_default_size(GTK_WINDOW(window), 957, 655);
-  GtkWidget* view = webkit_web_view_new();
-  gtk_container_add(GTK_CONTAINER(window), view);
+  GtkWidget* tabs = gtk_notebook_new();
+  gtk_notebook_set_scrollable(GTK_NOTEBOOK(tabs), TRUE);
+  gtk_container_add(GTK_CONTAINER(window), tabs);
+
+  Browser browser{GTK_NOTEBOOK(tabs), argc == 3 ? argv[2] : argv[1]};
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), &browser);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  OpenTab(browser, argv[1]);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;
