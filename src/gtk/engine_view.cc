@@ -27,7 +27,12 @@ WebKitWebView* NewEngineView() {
 }
 
 void MakeEngineViewAhead() {
-  if (view_made_ahead == nullptr) view_made_ahead = MakeView();
+  if (view_made_ahead != nullptr) return;
+  view_made_ahead = MakeView();
+  // A view starts its web process at its first load or script, not when it
+  // is made: an empty script starts it now, and the first load takes it.
+  webkit_web_view_evaluate_javascript(view_made_ahead, "", -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 void DropEngineViewAhead() {
