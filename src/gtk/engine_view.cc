@@ -29,10 +29,12 @@ WebKitWebView* NewEngineView() {
 void MakeEngineViewAhead() {
   if (view_made_ahead != nullptr) return;
   view_made_ahead = MakeView();
-  // A view starts its web process at its first load or script, not when it
-  // is made: an empty script starts it now, and the first load takes it.
-  webkit_web_view_evaluate_javascript(view_made_ahead, "", -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  // A view starts its web process at its first load or message, not when it
+  // is made: a message that nothing answers starts it now, and the first
+  // load takes it. (An empty script would too, but it also starts the
+  // script engine in this process: 3 MiB more.)
+  webkit_web_view_send_message_to_page(view_made_ahead, webkit_user_message_new("start", nullptr),
+                                       nullptr, nullptr, nullptr);
 }
 
 void DropEngineViewAhead() {
