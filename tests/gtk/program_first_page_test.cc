@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "app/product.h"
 #include "browsing/tab_caption.h"
+#include "core/case_name.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {
@@ -31,7 +38,19 @@ TEST_F(FirstPageTest, TheHomePageLoadsInTabOneAndTheBlankTabIsNotDrawn) {
   EXPECT_EQ(FrontTab(), 1);
 }
 
-TEST_F(FirstPageTest, WithoutConfigTheFirstTabIsOnTheDefaultHomePage) {
+// A config.ini that names no home page, whatever it holds instead.
+struct NoHomePageCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const NoHomePageCase& c, std::ostream* out) { *out << c.name; }
+
+class WithoutAHomePageTest : public ProgramOnGtk,
+                             public ::testing::WithParamInterface<NoHomePageCase> {};
+
+TEST_P(WithoutAHomePageTest, TheFirstTabIsOnTheDefaultHomePage) {
+  GetParam().make(run_directory() + "/config.ini");
   ASSERT_TRUE(Start(/*wait_for_first_page=*/false));
   ASSERT_EQ(boxes().size(), 1);
   EXPECT_EQ(tabs().CurrentTab(), 1);
@@ -40,6 +59,26 @@ TEST_F(FirstPageTest, WithoutConfigTheFirstTabIsOnTheDefaultHomePage) {
   ASSERT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(ViewOfTab(1)); }));
   EXPECT_EQ(PageOfTab(1).url(), std::string(kDefaultHomePage));
 }
+
+std::string Garbage() {
+  std::string bytes;
+  for (int i = 0; i < 64 * 256; ++i) bytes.push_back(static_cast<char>(i * 7 + i / 256));
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, WithoutAHomePageTest,
+    ::testing::Values(
+        NoHomePageCase{"NoFile", [](const std::string&) {}},
+        NoHomePageCase{"BinaryGarbage",
+                       [](const std::string& path) { std::ofstream(path) << Garbage(); }},
+        NoHomePageCase{"BlankValue",
+                       [](const std::string& path) {
+                         std::ofstream(path) << "[\xD6\xF7\xD2\xB3]\r\nhomepage=  \r\n";
+                       }},
+        NoHomePageCase{"DirectoryOfThatName",
+                       [](const std::string& path) { std::filesystem::create_directory(path); }}),
+    CaseName());
 
 TEST_F(FirstPageTest, EnterInTheAddressBoxOpensTabTwoAndKeepsTabOne) {
   WriteHomePage(server_.Url("/home"));
