@@ -63,6 +63,12 @@ class ScratchFile {
   std::string path_;
 };
 
+// The one config.ini of this fuzzing process.
+inline const ScratchFile& ConfigFile() {
+  static const ScratchFile file("config.ini");
+  return file;
+}
+
 // `bytes` in C escapes, for a report.
 inline std::string Escaped(std::string_view bytes) {
   std::string out;

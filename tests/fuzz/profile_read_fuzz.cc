@@ -82,18 +82,13 @@ void CheckValue(const std::string& value, int limit) {
   }
 }
 
-const ScratchFile& File() {
-  static const ScratchFile file("config.ini");
-  return file;
-}
-
 }  // namespace
 }  // namespace tavern::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavern;
   using namespace tavern::fuzz;
-  const ScratchFile& file = File();
+  const ScratchFile& file = ConfigFile();
   file.Fill({reinterpret_cast<const char*>(data), size});
   for (const Names& names : kNames) {
     const std::string whole = ReadProfileString(file.path(), names.section, names.key);

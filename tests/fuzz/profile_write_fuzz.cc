@@ -38,11 +38,6 @@ WriteInput Parse(std::string_view input) {
   return {fields[0], fields[1], fields[2], rest};
 }
 
-const ScratchFile& File() {
-  static const ScratchFile file("config.ini");
-  return file;
-}
-
 }  // namespace
 }  // namespace tavern::fuzz
 
@@ -50,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavern;
   using namespace tavern::fuzz;
   const WriteInput input = Parse({reinterpret_cast<const char*>(data), size});
-  const ScratchFile& file = File();
+  const ScratchFile& file = ConfigFile();
   file.Fill(input.file);
 
   const std::string section(input.section);
