@@ -1,0 +1,215 @@
+"""Tavern Browser against a bare WebKitGTK program, side by side in one run.
+
+Usage (under an X display; scripts/bench builds and gives it one):
+  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,cpu]
+                           [--tabs N] [--tavern PATH] [--bare PATH]
+
+The two programs take turns, run after run (A B B A A B ...), on pages served
+here on 127.0.0.1. For each measure it prints the median, the least and the
+greatest of each program's runs and the ratio of the medians, Tavern over
+bare. See bench/README.md for what each measure is and how it is taken.
+"""
+
+import argparse
+import datetime
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+
+import programs
+import sessions
+from pages import PageServer
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+MEASURES = ("startup", "tabs", "memory", "cpu")
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--runs", type=int, default=7, help="runs of each program (default 7)")
+    parser.add_argument("--measures", default=",".join(MEASURES),
+                        help="comma-separated subset of %s (default: all)" % ",".join(MEASURES))
+    parser.add_argument("--tabs", type=int, default=20, help="tabs to open (default 20)")
+    parser.add_argument("--tavern", default=os.path.join(ROOT, "build/release/tavern-browser"))
+    parser.add_argument("--bare", default=os.path.join(ROOT, "build/release/bench/bare_engine"))
+    arguments = parser.parse_args()
+    arguments.measures = [m.strip() for m in arguments.measures.split(",") if m.strip()]
+    unknown = [m for m in arguments.measures if m not in MEASURES]
+    if unknown or not arguments.measures:
+        parser.error("unknown measure %s; choose from %s" % (unknown, ", ".join(MEASURES)))
+    if arguments.runs < 1 or arguments.tabs < 1:
+        parser.error("--runs and --tabs must be at least 1")
+    for path in (arguments.tavern, arguments.bare):
+        if not os.access(path, os.X_OK):
+            parser.error("%s is not a program; build the release build first" % path)
+    if not os.environ.get("DISPLAY"):
+        parser.error("no X display: run under xvfb-run, or through scripts/bench")
+    if shutil.which("xdotool") is None:
+        parser.error("xdotool is missing: scripts/install-deps installs it")
+    return arguments
+
+
+def progress(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def run_all(arguments, server, tavern, bare):
+    """Every session, the programs taking turns; gives {program name: [figures of each run]}."""
+    results = {tavern.name: [], bare.name: []}
+    with_tabs = "tabs" in arguments.measures
+    with_memory = "memory" in arguments.measures
+    first_group = with_tabs or with_memory or "startup" in arguments.measures
+    # An unrecorded start of each first, so both find the files in the cache.
+    for program in (tavern, bare):
+        sessions.tabs_session(program, server, arguments.tabs, False, False)
+    for run in range(1, arguments.runs + 1):
+        figures = {tavern.name: {}, bare.name: {}}
+        # A B, then B A: neither always starts right after the other's CPU run.
+        order = (tavern, bare) if run % 2 == 1 else (bare, tavern)
+        if first_group:
+            for program in order:
+                progress("run %d/%d  %-15s start-up%s%s" % (
+                    run, arguments.runs, program.name, ", tabs" if with_tabs else "",
+                    ", memory" if with_memory else ""))
+                figures[program.name].update(sessions.tabs_session(
+                    program, server, arguments.tabs, with_tabs, with_memory))
+        if "cpu" in arguments.measures:
+            for program in order:
+                progress("run %d/%d  %-15s CPU" % (run, arguments.runs, program.name))
+                figures[program.name].update(sessions.cpu_session(program, server))
+        for name, taken in figures.items():
+            results[name].append(taken)
+            progress("           %-15s %s" % (name, one_line(taken)))
+    return results
+
+
+def one_line(figures):
+    parts = []
+    if "startup" in figures:
+        parts.append("start %.0f ms" % (figures["startup"] * 1000))
+    if "tabs total" in figures:
+        parts.append("tabs %.0f ms" % (figures["tabs total"] * 1000))
+    for key in ("memory 1", "memory all", "memory closed"):
+        if key in figures:
+            parts.append("%s PSS %.0f MiB" % (key, figures[key]["pss"]))
+    for key in ("cpu front", "cpu behind"):
+        if key in figures:
+            parts.append("%s %.2f+%.2f s" % (key, figures[key][0], figures[key][1]))
+    return ", ".join(parts)
+
+
+def rows(arguments, results, tavern, bare):
+    """(label, unit, tavern samples, bare samples) for each figure taken."""
+    def samples(name, take):
+        return [take(figures) for figures in results[name]]
+
+    def row(label, unit, take):
+        return (label, unit, samples(tavern.name, take), samples(bare.name, take))
+
+    def pooled(name):
+        return [t * 1000 for figures in results[name] for t in figures["tabs each"]]
+
+    n = arguments.tabs
+    table = []
+    if "startup" in arguments.measures or "tabs" in arguments.measures or \
+            "memory" in arguments.measures:
+        table.append(row("start-up: spawn to first page's load", "ms",
+                         lambda f: f["startup"] * 1000))
+    if "tabs" in arguments.measures:
+        table.append(row("%d tabs: first Enter to load %d" % (n, n), "ms",
+                         lambda f: f["tabs total"] * 1000))
+        table.append(("  one tab: key to its load (all tabs)", "ms",
+                      pooled(tavern.name), pooled(bare.name)))
+    if "memory" in arguments.measures:
+        for key, label in (("memory 1", "memory, 1 page"),
+                           ("memory all", "memory, %d pages (%d opened)" % (n + 1, n)),
+                           ("memory closed", "memory, %d closed, 1 page left" % n)):
+            table.append(row(label + ": PSS", "MiB", lambda f, k=key: f[k]["pss"]))
+            table.append(row(label + ": RSS", "MiB", lambda f, k=key: f[k]["rss"]))
+    if "cpu" in arguments.measures:
+        for key, label in (("cpu front", "CPU, animated page in front"),
+                           ("cpu behind", "CPU, animated page behind a static one")):
+            table.append(row(label + ": engine", "ms/%ds" % sessions.CPU_SECONDS,
+                             lambda f, k=key: f[k][1] * 1000))
+            table.append(row(label + ": program", "ms/%ds" % sessions.CPU_SECONDS,
+                             lambda f, k=key: f[k][0] * 1000))
+    return table
+
+
+def ratio(tavern_median, bare_median):
+    if bare_median == 0:
+        return "-" if tavern_median == 0 else "inf"
+    return "%.2f" % (tavern_median / bare_median)
+
+
+def spread(values):
+    return "%7.0f  [%5.0f–%5.0f]" % (statistics.median(values), min(values), max(values))
+
+
+def print_report(arguments, results, tavern, bare, load_before):
+    webkit = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
+                            capture_output=True, text=True).stdout.strip()
+    print("Tavern Browser against a bare WebKitGTK program, %s" %
+          datetime.datetime.now().strftime("%Y-%m-%d %H:%M"))
+    print("%d runs each, alternating; %d cores; load average %s before, %s after; WebKitGTK %s"
+          % (arguments.runs, os.cpu_count(), load_before, load_average(), webkit))
+    print("median [min–max] of the runs; ratio = Tavern median / bare median")
+    print()
+    print("%-52s %-6s %-22s %-22s %s" % ("measure", "unit", "tavern-browser", "bare WebKitGTK",
+                                         "ratio"))
+    for label, unit, tavern_values, bare_values in rows(arguments, results, tavern, bare):
+        print("%-52s %-6s %-22s %-22s %s" % (
+            label, unit, spread(tavern_values), spread(bare_values),
+            ratio(statistics.median(tavern_values), statistics.median(bare_values))))
+    if "memory" in arguments.measures:
+        print()
+        print("PSS is the headline: RSS counts the libraries that every engine process shares"
+              " once per process.")
+        counts = {name: [f["memory all"]["processes"] for f in results[name]] for name in results}
+        print("processes weighed with %d pages: %s" % (
+            arguments.tabs + 1, ", ".join("%s %d" % (n, max(c)) for n, c in counts.items())))
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def on_signal(number, frame):
+    raise KeyboardInterrupt
+
+
+def main():
+    arguments = parse_arguments()
+    # Also when started with interrupts ignored, as a background job is.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, on_signal)
+    load_before = load_average()
+    folder = programs.RunFolder(os.path.abspath(arguments.tavern))
+    environment = folder.environment()
+    tavern = programs.Tavern(environment, folder)
+    bare = programs.Bare(environment, os.path.abspath(arguments.bare))
+    status = 0
+    try:
+        with PageServer() as server:
+            results = run_all(arguments, server, tavern, bare)
+        print_report(arguments, results, tavern, bare, load_before)
+    except KeyboardInterrupt:
+        progress("interrupted")
+        status = 130
+    except (RuntimeError, TimeoutError, subprocess.TimeoutExpired) as error:
+        progress("error: %s" % error)
+        status = 1
+    finally:
+        for program in (tavern, bare):
+            program.end()
+        folder.remove()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,140 @@
+"""The pages the benchmarks load, served on 127.0.0.1.
+
+Every page is numbered as it is served (0, 1, 2... since the last reset)
+and reports its own load event by asking for /loaded?tab=<number>. The
+server notes the time each report arrives, so loads are timed from outside
+the programs.
+"""
+
+import http.server
+import threading
+import time
+
+_TEXT = "欢迎来到酒馆。" * 200
+
+_REPORT = '<script>addEventListener("load", () => fetch("/loaded?tab=%(n)d"))</script>'
+
+# A plain page of text, like a community's front page.
+_TAB = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>酒馆社区 %(n)d</title></head>'
+        '<body><h1>酒馆社区</h1><p>' + _TEXT + '</p>' + _REPORT + '</body></html>')
+
+# Nothing moves: the page shown in front of the animated one.
+_STATIC = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>静态 %(n)d</title></head>'
+           '<body><h1>静态页面</h1><p>' + _TEXT[:400] + '</p>' + _REPORT + '</body></html>')
+
+# Keeps the engine busy for as long as it draws the page: a CSS animation,
+# a canvas redrawn on every animation frame, and a text changed by a timer.
+_ANIMATED = '''<!DOCTYPE html><html><head><meta charset="utf-8"><title>动画 %(n)d</title>
+<style>
+#spinner { width: 120px; height: 120px; margin: 20px; background: #b33;
+           animation: spin 1s linear infinite; }
+@keyframes spin { to { transform: rotate(360deg); } }
+</style></head><body>
+<div id="spinner"></div>
+<canvas id="canvas" width="600" height="200"></canvas>
+<p id="ticks">0</p>
+<script>
+const context = document.getElementById("canvas").getContext("2d");
+let frames = 0;
+function draw(now) {
+  frames++;
+  context.fillStyle = "#fff";
+  context.fillRect(0, 0, 600, 200);
+  context.fillStyle = "#36c";
+  context.fillRect((now / 4) %% 560, 40 + 40 * Math.sin(now / 300), 40, 80);
+  requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
+let ticks = 0;
+setInterval(() => {
+  ticks++;
+  document.getElementById("ticks").textContent = "timer " + ticks + ", frames " + frames;
+}, 50);
+</script>''' + _REPORT + '</body></html>'
+
+PAGES = {"/tab": _TAB, "/static": _STATIC, "/animated": _ANIMATED}
+
+
+class PageServer:
+    """Serves PAGES, numbering each page served, and times the load reports."""
+
+    def __init__(self):
+        self._lock = threading.Condition()
+        self._served = 0
+        self._reports = []  # (monotonic time, tab number)
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                arrived = time.monotonic()
+                path, _, query = self.path.partition("?")
+                if path == "/loaded":
+                    server._note_report(arrived, query)
+                    self._send(b"", "text/plain")
+                elif path in PAGES:
+                    self._send((PAGES[path] % {"n": server._next_number()}).encode("utf-8"),
+                               "text/html; charset=utf-8")
+                else:
+                    self.send_error(404)
+
+            def _send(self, data, kind):
+                self.send_response(200)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(data)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(data)
+
+            def log_message(self, *args):
+                pass
+
+        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._httpd.daemon_threads = True
+        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self._httpd.server_address[1], path)
+
+    def reset(self):
+        """Numbers pages from 0 again and forgets the reports."""
+        with self._lock:
+            self._served = 0
+            self._reports = []
+
+    def reports(self):
+        """How many load reports have arrived since the last reset."""
+        with self._lock:
+            return len(self._reports)
+
+    def wait_report(self, count, timeout, what, alive=lambda: True):
+        """Waits for the `count`-th report and gives its arrival time; raises on timeout."""
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while len(self._reports) < count:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("%s: no page load reported within %.0f s" % (what, timeout))
+                if not alive():
+                    raise RuntimeError("%s: the program ended" % what)
+                self._lock.wait(min(left, 0.1))
+            return self._reports[count - 1][0]
+
+    def _next_number(self):
+        with self._lock:
+            number = self._served
+            self._served += 1
+            return number
+
+    def _note_report(self, arrived, query):
+        tab = query.split("=", 1)[1] if "=" in query else ""
+        with self._lock:
+            self._reports.append((arrived, tab))
+            self._lock.notify_all()
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._httpd.shutdown()
+        self._httpd.server_close()

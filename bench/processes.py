@@ -1,0 +1,130 @@
+"""What a program and its engine processes hold and spend, read from /proc,
+and ending all of them."""
+
+import os
+import signal
+import time
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def _stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the command name (state first)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def descendants(pid):
+    """All processes below `pid`, children first, grandchildren next..."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            parent = int(_stat_fields(int(entry))[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, i = list(children.get(pid, [])), 0
+    while i < len(found):
+        found.extend(children.get(found[i], []))
+        i += 1
+    return found
+
+
+def in_group(pgid):
+    """The live processes of process group `pgid`."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            fields = _stat_fields(int(entry))
+        except (OSError, IndexError):
+            continue
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            members.append(int(entry))
+    return members
+
+
+def command_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def web_process_count(pid):
+    """How many page (web content) processes run below `pid`."""
+    return sum(1 for child in descendants(pid) if command_name(child).startswith("WebKitWebProc"))
+
+
+def memory_kib(pids):
+    """(RSS, PSS) in KiB summed over `pids`."""
+    rss = pss = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Rss:"):
+                        rss += int(line.split()[1])
+                    elif line.startswith("Pss:"):
+                        pss += int(line.split()[1])
+        except OSError:
+            pass
+    return rss, pss
+
+
+def cpu_ticks(pid):
+    """utime + stime of `pid` in clock ticks, or None once it has gone."""
+    try:
+        fields = _stat_fields(pid)
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def cpu_seconds_over(pid, seconds):
+    """CPU seconds that `pid` itself and, apart, all its descendants spend in the next `seconds`."""
+    def snapshot():
+        engines = {}
+        for child in descendants(pid):
+            ticks = cpu_ticks(child)
+            if ticks is not None:
+                engines[child] = ticks
+        return cpu_ticks(pid), engines
+
+    program_before, engines_before = snapshot()
+    time.sleep(seconds)
+    program_after, engines_after = snapshot()
+    if program_before is None or program_after is None:
+        raise RuntimeError("the program ended while its CPU time was being taken")
+    # A process started meanwhile counts from zero; one that ended is lost,
+    # which only pages closed during the interval could do.
+    engine_ticks = sum(after - engines_before.get(child, 0)
+                       for child, after in engines_after.items())
+    return (program_after - program_before) / CLOCK_TICKS, engine_ticks / CLOCK_TICKS
+
+
+def end_tree(process, pgid):
+    """Kills `process`, everything below it and everything left in its group, and reaps it."""
+    victims = [process.pid] + descendants(process.pid)
+    for pid in victims:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    try:
+        os.killpg(pgid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+    # Engine processes are reaped by whoever inherited them; wait until
+    # none of the group is left.
+    deadline = time.monotonic() + 10
+    while in_group(pgid) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    left = in_group(pgid)
+    if left:
+        raise RuntimeError("processes %s outlived their program" % left)

@@ -1,0 +1,207 @@
+"""The two programs under test, driven from outside through the X server
+the way a user drives them: keys and mouse clicks sent with xdotool."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import processes
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import RunFolder, gbk_config  # noqa: E402,F401
+
+XDOTOOL_TIMEOUT = 30
+WINDOW_TIMEOUT = 30
+POPUP_TIMEOUT = 5
+
+# The browser's window has a fixed layout: under the menu bar, the toolbar
+# (32 pixels), then the tab strip (24 pixels). A point well inside the
+# strip's first tab, past the scroll arrow shown once the tabs overflow.
+MENU_BAR_HEIGHT = 24
+TAB_STRIP_POINT = (60, MENU_BAR_HEIGHT + 32 + 12)
+
+
+def xdotool(*args, check=True):
+    result = subprocess.run(("xdotool",) + args, capture_output=True, text=True,
+                            timeout=XDOTOOL_TIMEOUT)
+    # A search that finds nothing fails without a word; that is an answer.
+    if check and result.returncode != 0 and result.stderr.strip():
+        raise RuntimeError("xdotool %s: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def search(*args):
+    """The ids of the windows that `xdotool search` finds. A window that goes
+    while the search walks the tree (a closing menu) fails it: search again."""
+    for attempt in range(10):
+        try:
+            return xdotool("search", *args).split()
+        except RuntimeError as error:
+            if "BadWindow" not in str(error) or attempt == 9:
+                raise
+            time.sleep(0.02)
+
+
+class Program:
+    """One run of a program in a session of its own, so that it and all its
+    engine processes can be ended together."""
+
+    name = ""
+    window_title = ""
+
+    def __init__(self, environment):
+        self.environment = environment
+        self.process = None
+        self.window = None
+        self._log = None
+
+    def command(self, first_address, new_tab_address):
+        raise NotImplementedError
+
+    def start(self, first_address, new_tab_address):
+        """Starts the program on `first_address` and gives the time of the spawn."""
+        self._log = tempfile.TemporaryFile()
+        command = self.command(first_address, new_tab_address)
+        started = time.monotonic()
+        self.process = subprocess.Popen(command, cwd="/", env=self.environment,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=self._log, start_new_session=True)
+        self.window = None
+        return started
+
+    def alive(self):
+        return self.process is not None and self.process.poll() is None
+
+    def pids(self):
+        """The program and all its engine processes."""
+        return [self.process.pid] + processes.descendants(self.process.pid)
+
+    def wait_window(self):
+        """Waits for the program's window and gives it the keyboard focus."""
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while time.monotonic() < deadline:
+            if not self.alive():
+                raise RuntimeError("%s ended early: %s" % (self.name, self.stderr()[-2000:]))
+            ids = self._visible_windows()
+            if ids:
+                self.window = ids[0]
+                xdotool("windowfocus", "--sync", self.window, check=False)
+                return
+            time.sleep(0.05)
+        raise TimeoutError("%s: no window within %d s" % (self.name, WINDOW_TIMEOUT))
+
+    def key(self, *keys):
+        xdotool("key", "--clearmodifiers", *keys)
+
+    def open_tab(self, address):
+        """Opens `address` in a new tab in front; gives the time its last key was sent."""
+        raise NotImplementedError
+
+    def close_front_tab(self):
+        """Closes the tab in front, as a user would."""
+        raise NotImplementedError
+
+    def end(self):
+        """Ends the program and every process it started (idempotent)."""
+        if self.process is None:
+            return
+        process, self.process = self.process, None
+        try:
+            processes.end_tree(process, process.pid)
+        finally:
+            self._log.close()
+
+    def stderr(self):
+        self._log.seek(0)
+        return self._log.read().decode("utf-8", "replace")
+
+    def _visible_windows(self):
+        return search("--onlyvisible", "--pid", str(self.process.pid), "--name",
+                      self.window_title)
+
+
+class Tavern(Program):
+    """The browser, from a folder of its own with a config.ini naming the first page."""
+
+    name = "tavern-browser"
+    window_title = "酒馆浏览器"
+
+    def __init__(self, environment, folder):
+        super().__init__(environment)
+        self.folder = folder
+        self.shown_address = None
+
+    def command(self, first_address, new_tab_address):
+        # The home page comes from config.ini beside the program.
+        self.folder.write_config(gbk_config(first_address))
+        self.shown_address = first_address
+        return [self.folder.program]
+
+    def open_tab(self, address):
+        # The address box shows the front page's address and keeps the
+        # focus; Enter opens what it holds in a new tab.
+        if address != self.shown_address:
+            self.key("ctrl+a")
+            xdotool("type", "--delay", "10", address)
+            self.shown_address = address
+        sent = time.monotonic()
+        self.key("Return")
+        return sent
+
+    def close_front_tab(self):
+        # The tab strip's right-click menu holds one item, "关闭当前页".
+        x, y = self._window_origin()
+        before = set(self._all_windows())
+        xdotool("mousemove", str(x + TAB_STRIP_POINT[0]), str(y + TAB_STRIP_POINT[1]),
+                "click", "3")
+        self._wait(lambda: set(self._all_windows()) - before,
+                   "the tab strip's menu did not open")
+        self.key("Down", "Return")
+        self._wait(lambda: not set(self._all_windows()) - before,
+                   "the tab strip's menu did not close")
+
+    def _window_origin(self):
+        geometry = xdotool("getwindowgeometry", self.window)
+        position = geometry.split("Position:")[1].split()[0]
+        x, y = position.split(",")
+        return int(x), int(y)
+
+    def _all_windows(self):
+        return search("--onlyvisible", "--pid", str(self.process.pid), "--name", "")
+
+    def _wait(self, condition, failure):
+        deadline = time.monotonic() + POPUP_TIMEOUT
+        while not condition():
+            if time.monotonic() > deadline:
+                raise TimeoutError("%s: %s within %d s" % (self.name, failure, POPUP_TIMEOUT))
+            time.sleep(0.02)
+
+
+class Bare(Program):
+    """The baseline: one GTK window, a notebook of WebKitGTK views. Return
+    opens its second address in a new tab, Ctrl+W closes the front tab."""
+
+    name = "bare WebKitGTK"
+    window_title = "bare_engine"
+
+    def __init__(self, environment, executable):
+        super().__init__(environment)
+        self.executable = executable
+        self.new_tab_address = None
+
+    def command(self, first_address, new_tab_address):
+        self.new_tab_address = new_tab_address
+        return [self.executable, first_address, new_tab_address]
+
+    def open_tab(self, address):
+        if address != self.new_tab_address:
+            raise ValueError("bare_engine opens only %s in new tabs" % self.new_tab_address)
+        sent = time.monotonic()
+        self.key("Return")
+        return sent
+
+    def close_front_tab(self):
+        self.key("ctrl+w")
+

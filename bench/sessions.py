@@ -1,0 +1,97 @@
+"""One run of one program for each group of measures: start it, drive it,
+take the figures, end it."""
+
+import time
+
+import processes
+
+START_TIMEOUT = 60
+LOAD_TIMEOUT = 30
+RELEASE_TIMEOUT = 20
+SETTLE_SECONDS = 2
+RELEASE_SETTLE_SECONDS = 3
+CPU_SETTLE_SECONDS = 3
+CPU_SECONDS = 10
+# Before each start, for what the last program left behind (its processes
+# being reaped, the X server catching up) to be done.
+QUIET_SECONDS = 2
+
+
+def _weigh(program):
+    rss, pss = processes.memory_kib(program.pids())
+    return {"rss": rss / 1024, "pss": pss / 1024, "processes": len(program.pids())}
+
+
+def tabs_session(program, server, tabs, with_tabs, with_memory):
+    """Start-up to the first page's load; then, as asked, `tabs` tabs opened one
+    after another and the memory with one page, with all, and after closing
+    all but one."""
+    figures = {}
+    server.reset()
+    time.sleep(QUIET_SECONDS)
+    try:
+        spawned = program.start(server.url("/tab"), server.url("/tab"))
+        loaded = server.wait_report(1, START_TIMEOUT, program.name + " start-up", program.alive)
+        figures["startup"] = loaded - spawned
+        if not (with_tabs or with_memory):
+            return figures
+        program.wait_window()
+        time.sleep(SETTLE_SECONDS)
+        if with_memory:
+            figures["memory 1"] = _weigh(program)
+
+        per_tab, first_sent = [], None
+        for k in range(1, tabs + 1):
+            sent = program.open_tab(server.url("/tab"))
+            first_sent = first_sent or sent
+            loaded = server.wait_report(k + 1, LOAD_TIMEOUT,
+                                        "%s: tab %d of %d" % (program.name, k, tabs),
+                                        program.alive)
+            per_tab.append(loaded - sent)
+        figures["tabs total"] = loaded - first_sent
+        figures["tabs each"] = per_tab
+        if not with_memory:
+            return figures
+
+        time.sleep(SETTLE_SECONDS)
+        figures["memory all"] = _weigh(program)
+        # Close every tab opened above; the first page stays.
+        for _ in range(tabs):
+            program.close_front_tab()
+        _wait_released(program, 1)
+        time.sleep(RELEASE_SETTLE_SECONDS)
+        figures["memory closed"] = _weigh(program)
+        return figures
+    finally:
+        program.end()
+
+
+def cpu_session(program, server):
+    """CPU over CPU_SECONDS with the animated page in front, then behind a static page."""
+    figures = {}
+    server.reset()
+    time.sleep(QUIET_SECONDS)
+    try:
+        program.start(server.url("/animated"), server.url("/static"))
+        server.wait_report(1, START_TIMEOUT, program.name + " animated page", program.alive)
+        program.wait_window()
+        time.sleep(CPU_SETTLE_SECONDS)
+        figures["cpu front"] = processes.cpu_seconds_over(program.process.pid, CPU_SECONDS)
+        program.open_tab(server.url("/static"))
+        server.wait_report(2, LOAD_TIMEOUT, program.name + " static page", program.alive)
+        time.sleep(CPU_SETTLE_SECONDS)
+        figures["cpu behind"] = processes.cpu_seconds_over(program.process.pid, CPU_SECONDS)
+        return figures
+    finally:
+        program.end()
+
+
+def _wait_released(program, pages):
+    """Waits until only `pages` page processes are left."""
+    deadline = time.monotonic() + RELEASE_TIMEOUT
+    while processes.web_process_count(program.process.pid) > pages:
+        if time.monotonic() > deadline:
+            raise TimeoutError("%s: %d page processes still run %d s after the tabs closed"
+                               % (program.name, processes.web_process_count(program.process.pid),
+                                  RELEASE_TIMEOUT))
+        time.sleep(0.1)
