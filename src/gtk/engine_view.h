@@ -5,14 +5,14 @@
 namespace tavern::gtk {
 
 // A new view for a page, with settings of its own; the caller owns the one
-// reference. The view made ahead, if there is one, is given first.
+// reference.
 WebKitWebView* NewEngineView();
 
-// Makes the next page's view now: the engine starts its processes while the
-// program goes on building its window.
-void MakeEngineViewAhead();
+// Starts the web process of a view that has loaded nothing yet, which would
+// otherwise start only at its first load.
+void StartWebProcess(WebKitWebView* view);
 
-// Drops the view made ahead when no page has taken it.
-void DropEngineViewAhead();
+// Destroys a view and drops the caller's reference.
+void DropEngineView(WebKitWebView* view);
 
 }  // namespace tavern::gtk

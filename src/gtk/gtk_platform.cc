@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "gtk/component_style.h"
 #include "gtk/edit_box_component.h"
@@ -47,7 +48,14 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
   have_display_ = gtk_init_check(nullptr, nullptr);
   // The engine's processes take longest to start: they start before the
   // window is built, and the first page takes this view.
-  if (have_display_ && engine_first) MakeEngineViewAhead();
+  if (have_display_ && engine_first) {
+    WebKitWebView* view = NewEngineView();
+    StartWebProcess(view);
+    view_ahead_ = GTK_WIDGET(view);
+    pages_ = [this](int font_size, WebPage::Events events) {
+      return WebPage::Create(font_size, std::move(events), std::exchange(view_ahead_, nullptr));
+    };
+  }
   LoadFontAliases();
   if (have_display_) {
     Gtk::Main::init_gtkmm_internals();
@@ -56,7 +64,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 }
 
 GtkPlatform::~GtkPlatform() {
-  DropEngineViewAhead();
+  if (view_ahead_ != nullptr) DropEngineView(WEBKIT_WEB_VIEW(view_ahead_));
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->DestroyComponents();
   windows_.clear();

@@ -26,6 +26,8 @@ class GtkPlatform : public WindowPlatform {
   // The same with `pages` making the engine side of each page (tests give
   // their own); no engine is started ahead.
   GtkPlatform(std::string run_directory, PageFactory pages);
+  GtkPlatform(const GtkPlatform&) = delete;
+  GtkPlatform& operator=(const GtkPlatform&) = delete;
   ~GtkPlatform() override;
 
   // WebPage::Create.
@@ -74,6 +76,9 @@ class GtkPlatform : public WindowPlatform {
 
   std::string run_directory_;
   PageFactory pages_;
+  // The first page's WebKitWebView, made before the window so that the
+  // engine starts its processes meanwhile; the first page made takes it.
+  GtkWidget* view_ahead_ = nullptr;
   bool have_display_ = false;
   EventRouter router_;
   std::map<int32_t, std::unique_ptr<PlatformWindow>> windows_;

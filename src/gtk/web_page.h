@@ -30,8 +30,9 @@ class WebPage {
   };
 
   // A page with text size `font_size` (0 to 4). nullptr when the engine
-  // cannot make one.
-  static std::unique_ptr<WebPage> Create(int font_size, Events events);
+  // cannot make one. `view`, when given, is a WebKitWebView from
+  // NewEngineView that has loaded nothing; the page takes it over.
+  static std::unique_ptr<WebPage> Create(int font_size, Events events, GtkWidget* view = nullptr);
 
   virtual ~WebPage() = default;
 

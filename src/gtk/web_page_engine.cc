@@ -93,9 +93,9 @@ struct PageSetupRequest {
 
 }  // namespace
 
-EnginePage::EnginePage(int font_size, Events events)
+EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
     : events_(std::move(events)),
-      view_(NewEngineView()),
+      view_(view),
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
@@ -118,8 +118,7 @@ EnginePage::~EnginePage() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
   webkit_web_view_stop_loading(view_);
-  gtk_widget_destroy(GTK_WIDGET(view_));
-  g_object_unref(view_);
+  DropEngineView(view_);
 }
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }

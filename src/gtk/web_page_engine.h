@@ -18,7 +18,8 @@ namespace tavern::gtk {
 // its own, its signals turned into the page's events.
 class EnginePage final : public WebPage {
  public:
-  EnginePage(int font_size, Events events);
+  // Takes over the caller's reference to `view`.
+  EnginePage(int font_size, Events events, WebKitWebView* view);
   ~EnginePage() override;
   EnginePage(const EnginePage&) = delete;
   EnginePage& operator=(const EnginePage&) = delete;
