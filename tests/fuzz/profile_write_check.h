@@ -192,12 +192,27 @@ inline std::string CheckLines(std::string_view before, std::string_view after) {
 
 // Why going from `before` to `after` changes how the file's other text
 // reads; "" when it keeps it. A file reads as UTF-8 or GB18030 by its bytes:
-// plain ASCII reads the same either way.
+// plain ASCII reads the same either way, so only a change of encoding with
+// other text than ASCII in the lines that the write kept breaks the promise.
 inline std::string CheckEncoding(std::string_view before, std::string_view after) {
-  const FileEncoding was = DetectFileEncoding(before);
-  const FileEncoding is = DetectFileEncoding(after);
-  if (was == is || IsAsciiText(before) || IsAsciiText(after)) return "";
-  return "the file now reads in another encoding";
+  if (DetectFileEncoding(before) == DetectFileEncoding(after)) return "";
+  const std::vector<FileLine> old_lines = SplitLines(before);
+  const std::vector<FileLine> new_lines = SplitLines(after);
+  std::size_t first = 0;
+  while (first < old_lines.size() && first < new_lines.size() &&
+         old_lines[first] == new_lines[first]) {
+    ++first;
+  }
+  std::size_t last = 0;  // lines kept at the end
+  while (last < old_lines.size() - first && last < new_lines.size() - first &&
+         old_lines[old_lines.size() - 1 - last] == new_lines[new_lines.size() - 1 - last]) {
+    ++last;
+  }
+  for (std::size_t i = 0; i < old_lines.size(); ++i) {
+    const bool kept = i < first || i >= old_lines.size() - last;
+    if (kept && !IsAsciiText(old_lines[i].text)) return "the file now reads in another encoding";
+  }
+  return "";
 }
 
 // Records a file and what the reader finds in it before a write, then
