@@ -118,6 +118,17 @@ inline std::string_view FirstEnding(const std::vector<FileLine>& lines) {
   return "\r\n";
 }
 
+// How many lines at the start the two files share.
+inline std::size_t FirstChangedLine(const std::vector<FileLine>& old_lines,
+                                    const std::vector<FileLine>& new_lines) {
+  std::size_t first = 0;
+  while (first < old_lines.size() && first < new_lines.size() &&
+         old_lines[first] == new_lines[first]) {
+    ++first;
+  }
+  return first;
+}
+
 // Why the lines after a successful write are not the lines before with at
 // most the value of one key changed, or one key line (and its section line)
 // added; "" when they are.
@@ -131,11 +142,7 @@ inline std::string CheckLines(std::string_view before, std::string_view after) {
   }
   const std::vector<FileLine> old_lines = SplitLines(before);
   const std::vector<FileLine> new_lines = SplitLines(after);
-  std::size_t first = 0;
-  while (first < old_lines.size() && first < new_lines.size() &&
-         old_lines[first] == new_lines[first]) {
-    ++first;
-  }
+  const std::size_t first = FirstChangedLine(old_lines, new_lines);
 
   if (new_lines.size() == old_lines.size()) {
     if (first == old_lines.size()) return "";
@@ -198,11 +205,7 @@ inline std::string CheckEncoding(std::string_view before, std::string_view after
   if (DetectFileEncoding(before) == DetectFileEncoding(after)) return "";
   const std::vector<FileLine> old_lines = SplitLines(before);
   const std::vector<FileLine> new_lines = SplitLines(after);
-  std::size_t first = 0;
-  while (first < old_lines.size() && first < new_lines.size() &&
-         old_lines[first] == new_lines[first]) {
-    ++first;
-  }
+  const std::size_t first = FirstChangedLine(old_lines, new_lines);
   std::size_t last = 0;  // lines kept at the end
   while (last < old_lines.size() - first && last < new_lines.size() - first &&
          old_lines[old_lines.size() - 1 - last] == new_lines[new_lines.size() - 1 - last]) {
