@@ -1,9 +1,9 @@
 #include "app/home_page.h"
 
-#include "app/config_file.h"
-#include "app/product.h"
 #include "browsing/open_page.h"
+#include "browsing/product.h"
 #include "components/profile.h"
+#include "settings/config_file.h"
 #include "text/trim.h"
 
 namespace tavern {

@@ -1,9 +1,9 @@
 #include "app/main_window_events.h"
 
-#include "app/fatal_error.h"
 #include "app/home_page.h"
-#include "app/main_window_definition.h"
 #include "browsing/commands.h"
+#include "browsing/fatal_error.h"
+#include "browsing/main_window_definition.h"
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
 #include "browsing/tab_closing.h"
@@ -48,7 +48,9 @@ void MainWindowEvents::OnToolbarDropDown(const std::string& component, int index
 void MainWindowEvents::OnMenuItemSelected(int item) {
   const auto& menu = MainWindowDefinition().menu;
   if (item < 0 || item >= static_cast<int>(menu.size())) return;
-  if (auto* w = window()) RunMenuCommand(*w, menu[static_cast<std::size_t>(item)].command);
+  if (auto* w = window()) {
+    RunMenuCommand(*w, static_cast<MenuCommand>(menu[static_cast<std::size_t>(item)].command));
+  }
 }
 
 HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component) {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/shared_state.h"
 #include "browsing/browser_window.h"
+#include "browsing/shared_state.h"
 #include "components/window_events.h"
 #include "components/window_platform.h"
 

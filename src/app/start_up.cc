@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/fatal_error.h"
 #include "app/home_page.h"
-#include "app/main_window_definition.h"
+#include "browsing/fatal_error.h"
+#include "browsing/main_window_definition.h"
 
 namespace tavern {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_window_events.h"
-#include "app/shared_state.h"
+#include "browsing/shared_state.h"
 #include "components/window_platform.h"
 
 namespace tavern {

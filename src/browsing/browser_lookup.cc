@@ -1,6 +1,6 @@
 #include "browsing/browser_lookup.h"
 
-#include "app/fatal_error.h"
+#include "browsing/fatal_error.h"
 
 namespace tavern {
 

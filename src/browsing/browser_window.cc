@@ -1,6 +1,6 @@
 #include "browsing/browser_window.h"
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 
 namespace tavern {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/shared_state.h"
 #include "browsing/new_window_budget.h"
+#include "browsing/shared_state.h"
 #include "components/window_platform.h"
 
 namespace tavern {

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/main_window_definition.h"
-#include "app/product.h"
 #include "browsing/browser_lookup.h"
+#include "browsing/main_window_definition.h"
 #include "browsing/open_page.h"
+#include "browsing/product.h"
 #include "browsing/tab_closing.h"
 #include "settings/settings_window.h"
 

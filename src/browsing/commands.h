@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browsing/browser_window.h"
-#include "components/window_definition.h"
+#include "browsing/main_window_definition.h"
 
 namespace tavern {
 

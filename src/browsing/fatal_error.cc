@@ -1,4 +1,4 @@
-#include "app/fatal_error.h"
+#include "browsing/fatal_error.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,8 @@
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 
-#include "app/product.h"
+#include <utility>
+
+#include "browsing/product.h"
 
 namespace tavern {
 namespace {
@@ -95,36 +97,45 @@ ComponentDefinition MenuLook() {
   return c;
 }
 
+MenuItemDefinition Item(int level, std::string caption, MenuCommand command, bool hidden = false) {
+  MenuItemDefinition item;
+  item.level = level;
+  item.caption = std::move(caption);
+  item.command = static_cast<int>(command);
+  item.hidden = hidden;
+  return item;
+}
+
 std::vector<MenuItemDefinition> Menu() {
   using C = MenuCommand;
   return {
-      {0, "文件(&F)", C::kNone},
-      {1, "另存为(&A)", C::kSaveAs},
-      {1, kMenuSeparator, C::kNone},
-      {1, "页面设置(&U)", C::kPageSetup},
-      {1, "打印预览(&V)", C::kPrintPreview},
-      {1, "打印本页(&P)", C::kPrint},
-      {1, kMenuSeparator, C::kNone},
-      {1, "退出(&X)", C::kExit},
-      {0, "浏览(&V)", C::kNone},
-      {1, kForwardMenuCaption, C::kForward},
-      {1, kBackMenuCaption, C::kBack},
-      {1, "首页(&H)", C::kHome},
-      {1, "首页设置(&G)", C::kHomePageSettings},
-      {1, kMenuSeparator, C::kNone},
-      {1, "刷新(&R)", C::kRefresh},
-      {1, "停止(&S)", C::kStop},
-      {1, kMenuSeparator, C::kNone},
-      {1, kTextSizeMenuCaption, C::kNone},
-      {2, "最大(&G)", C::kTextSizeLargest},
-      {2, "较大(&L)", C::kTextSizeLarger},
-      {2, "中等(&M)", C::kTextSizeMedium},
-      {2, "较小(&S)", C::kTextSizeSmaller},
-      {2, "最小(&A)", C::kTextSizeSmallest},
-      {0, "关于(&A)", C::kNone},
-      {1, "关于浏览器(&B)", C::kAbout},
-      {0, kTabMenuCaption, C::kNone, /*hidden=*/true},
-      {1, "关闭当前页", C::kCloseCurrentPage},
+      Item(0, "文件(&F)", C::kNone),
+      Item(1, "另存为(&A)", C::kSaveAs),
+      Item(1, kMenuSeparator, C::kNone),
+      Item(1, "页面设置(&U)", C::kPageSetup),
+      Item(1, "打印预览(&V)", C::kPrintPreview),
+      Item(1, "打印本页(&P)", C::kPrint),
+      Item(1, kMenuSeparator, C::kNone),
+      Item(1, "退出(&X)", C::kExit),
+      Item(0, "浏览(&V)", C::kNone),
+      Item(1, kForwardMenuCaption, C::kForward),
+      Item(1, kBackMenuCaption, C::kBack),
+      Item(1, "首页(&H)", C::kHome),
+      Item(1, "首页设置(&G)", C::kHomePageSettings),
+      Item(1, kMenuSeparator, C::kNone),
+      Item(1, "刷新(&R)", C::kRefresh),
+      Item(1, "停止(&S)", C::kStop),
+      Item(1, kMenuSeparator, C::kNone),
+      Item(1, kTextSizeMenuCaption, C::kNone),
+      Item(2, "最大(&G)", C::kTextSizeLargest),
+      Item(2, "较大(&L)", C::kTextSizeLarger),
+      Item(2, "中等(&M)", C::kTextSizeMedium),
+      Item(2, "较小(&S)", C::kTextSizeSmaller),
+      Item(2, "最小(&A)", C::kTextSizeSmallest),
+      Item(0, "关于(&A)", C::kNone),
+      Item(1, "关于浏览器(&B)", C::kAbout),
+      Item(0, kTabMenuCaption, C::kNone, /*hidden=*/true),
+      Item(1, "关闭当前页", C::kCloseCurrentPage),
   };
 }
 

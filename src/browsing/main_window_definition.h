@@ -34,6 +34,29 @@ enum ToolbarButton : int {
 // The status bar part that shows every status text.
 inline constexpr int kStatusTextPart = 1;
 
+// What a menu item of the main window does; its MenuItemDefinition::command.
+enum class MenuCommand : int {
+  kNone,
+  kSaveAs,
+  kPageSetup,
+  kPrintPreview,
+  kPrint,
+  kExit,
+  kForward,
+  kBack,
+  kHome,
+  kHomePageSettings,
+  kRefresh,
+  kStop,
+  kTextSizeLargest,
+  kTextSizeLarger,
+  kTextSizeMedium,
+  kTextSizeSmaller,
+  kTextSizeSmallest,
+  kAbout,
+  kCloseCurrentPage,
+};
+
 // The main window: its place and look, its components, menus and toolbar.
 const WindowDefinition& MainWindowDefinition();
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "browsing/page_layout.h"
 #include "browsing/tab_caption.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/main_window_definition.h"
 #include "browsing/browser_lookup.h"
+#include "browsing/main_window_definition.h"
 
 namespace tavern {
 

@@ -1,7 +1,7 @@
 #include "browsing/tab_closing.h"
 
-#include "app/main_window_definition.h"
 #include "browsing/browser_lookup.h"
+#include "browsing/main_window_definition.h"
 #include "browsing/page_layout.h"
 
 namespace tavern {

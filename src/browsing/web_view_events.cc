@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/fatal_error.h"
-#include "app/main_window_definition.h"
 #include "browsing/browser_lookup.h"
+#include "browsing/fatal_error.h"
+#include "browsing/main_window_definition.h"
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
 #include "browsing/tab_caption.h"

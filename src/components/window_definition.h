@@ -7,36 +7,14 @@
 
 namespace tavern {
 
-// What a menu item does when it is selected; the window's handlers read it.
-enum class MenuCommand {
-  kNone,
-  kSaveAs,
-  kPageSetup,
-  kPrintPreview,
-  kPrint,
-  kExit,
-  kForward,
-  kBack,
-  kHome,
-  kHomePageSettings,
-  kRefresh,
-  kStop,
-  kTextSizeLargest,
-  kTextSizeLarger,
-  kTextSizeMedium,
-  kTextSizeSmaller,
-  kTextSizeSmallest,
-  kAbout,
-  kCloseCurrentPage,
-};
-
 // One item of a window's flat menu list. An item followed by items of a
 // deeper level opens them as its menu; the caption "-" is a separator line;
 // "&" marks the access key.
 struct MenuItemDefinition {
   int level = 0;
   std::string caption;
-  MenuCommand command = MenuCommand::kNone;
+  // What the item does, as the window's handlers number it; 0: nothing.
+  int command = 0;
   bool hidden = false;
   bool disabled = false;
   bool checked = false;

@@ -1,7 +1,7 @@
 #include "settings/settings_window.h"
 
-#include "app/config_file.h"
 #include "components/profile.h"
+#include "settings/config_file.h"
 #include "settings/settings_window_definition.h"
 
 namespace tavern {

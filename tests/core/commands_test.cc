@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/product.h"
+#include "browsing/product.h"
 #include "core/case_name.h"
 #include "core/program_fixture.h"
 

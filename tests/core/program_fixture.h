@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_definition.h"
 #include "app/start_up.h"
+#include "browsing/main_window_definition.h"
 #include "fake/fake_platform.h"
 
 namespace tavern {

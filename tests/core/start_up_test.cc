@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/fatal_error.h"
-#include "app/product.h"
+#include "browsing/fatal_error.h"
+#include "browsing/product.h"
 #include "core/program_fixture.h"
 #include "text/encoding.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "settings/settings_window_definition.h"
 
 namespace tavern {

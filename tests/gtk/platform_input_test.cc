@@ -2,7 +2,7 @@
 // Esc as a close request.
 #include <gtest/gtest.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/button_component.h"
 #include "gtk/edit_box_component.h"
 #include "platform_test_support.h"

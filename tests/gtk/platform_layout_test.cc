@@ -2,7 +2,7 @@
 // docking, the client width and the window's own events.
 #include <gtest/gtest.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/label_component.h"
 #include "gtk/status_bar_component.h"
 #include "platform_test_support.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/separatormenuitem.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/menu_label.h"
 #include "platform_test_support.h"
 

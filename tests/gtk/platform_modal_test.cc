@@ -5,8 +5,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/messagedialog.h>
 
-#include "app/main_window_definition.h"
-#include "app/product.h"
+#include "browsing/main_window_definition.h"
+#include "browsing/product.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

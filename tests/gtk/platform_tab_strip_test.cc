@@ -2,7 +2,7 @@
 // user's clicks into it.
 #include <gtest/gtest.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/tab_strip_component.h"
 #include "platform_test_support.h"
 

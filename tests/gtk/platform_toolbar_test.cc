@@ -4,7 +4,7 @@
 
 #include <gtkmm/separatortoolitem.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/toolbar_component.h"
 #include "platform_test_support.h"
 

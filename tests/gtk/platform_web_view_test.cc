@@ -2,7 +2,7 @@
 // page is mapped, and where their events go.
 #include <gtest/gtest.h>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/web_view_component.h"
 #include "platform_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/product.h"
+#include "browsing/product.h"
 #include "gtk/program_fixture.h"
 #include "settings/settings_window_definition.h"
 

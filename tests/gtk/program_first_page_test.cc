@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/product.h"
+#include "browsing/product.h"
 #include "browsing/tab_caption.h"
 #include "core/case_name.h"
 #include "gtk/program_fixture.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_definition.h"
 #include "app/start_up.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/edit_box_component.h"
 #include "gtk/gtk_platform.h"
 #include "gtk/local_server.h"

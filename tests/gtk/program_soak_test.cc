@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {
