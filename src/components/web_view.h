@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,14 @@ inline constexpr int kSmallestFontSize = 0;
 inline constexpr int kMediumFontSize = 2;
 inline constexpr int kLargestFontSize = 4;
 
-// A web view: one page of the web engine. Its events reach the handlers of
-// the window it lives in (WindowEvents), with the view as the event source.
-class WebView : public Component {
+// `size` brought into the text sizes, kSmallestFontSize to kLargestFontSize.
+inline int ClampFontSize(int size) { return std::clamp(size, kSmallestFontSize, kLargestFontSize); }
+
+// One page of the web engine: what a web view shows and does.
+class WebPage {
  public:
+  virtual ~WebPage() = default;
+
   // While a navigation-starting or document-ready event is handled: the
   // address that event carries; otherwise the address of the current page.
   virtual std::string url() const = 0;
@@ -57,5 +62,10 @@ class WebView : public Component {
   // Whether the page's history has an entry after the current one.
   virtual bool CanGoForward() const = 0;
 };
+
+// A web view: a placed component that shows one page. Its events reach the
+// handlers of the window it lives in (WindowEvents), with the view as the
+// event source.
+class WebView : public Component, public WebPage {};
 
 }  // namespace tavern

@@ -1,8 +1,6 @@
 #include "gtk/gtk_platform.h"
 
-#include <gtkmm/image.h>
 #include <gtkmm/main.h>
-#include <gtkmm/messagedialog.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +9,9 @@
 
 #include "gtk/component_style.h"
 #include "gtk/edit_box_component.h"
-#include "gtk/engine_view.h"
 #include "gtk/font_aliases.h"
+#include "gtk/message_box.h"
+#include "gtk/page/engine_pages.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
 #include "gtk/toolbar_component.h"
@@ -24,20 +23,10 @@ namespace {
 // A window whose handler is still running is destroyed this much later.
 constexpr unsigned kDestroyRetryMilliseconds = 20;
 
-// Message box texts keep CR LF from the program; GTK breaks lines at LF.
-std::string WithoutCarriageReturns(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c != '\r') out.push_back(c);
-  }
-  return out;
-}
-
 }  // namespace
 
 GtkPlatform::GtkPlatform(std::string run_directory)
-    : GtkPlatform(std::move(run_directory), DefaultPages(), true) {}
+    : GtkPlatform(std::move(run_directory), nullptr, true) {}
 
 GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
     : GtkPlatform(std::move(run_directory), std::move(pages), false) {}
@@ -47,14 +36,9 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
   // The program takes no command-line options, so GTK is given none.
   have_display_ = gtk_init_check(nullptr, nullptr);
   // The engine's processes take longest to start: they start before the
-  // window is built, and the first page takes this view.
-  if (have_display_ && engine_first) {
-    WebKitWebView* view = NewEngineView();
-    StartWebProcess(view);
-    view_ahead_ = GTK_WIDGET(view);
-    pages_ = [this](int font_size, WebPage::Events events) {
-      return WebPage::Create(font_size, std::move(events), std::exchange(view_ahead_, nullptr));
-    };
+  // window is built.
+  if (engine_first) {
+    pages_ = have_display_ ? EnginePagesStartedAhead() : EnginePages();
   }
   LoadFontAliases();
   if (have_display_) {
@@ -64,16 +48,9 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 }
 
 GtkPlatform::~GtkPlatform() {
-  if (view_ahead_ != nullptr) DropEngineView(WEBKIT_WEB_VIEW(view_ahead_));
   // The handlers may be gone already: the windows go without events.
-  for (auto& [id, w] : windows_) w->DestroyComponents();
+  for (auto& [id, w] : windows_) w->components().DestroyAll();
   windows_.clear();
-}
-
-PageFactory GtkPlatform::DefaultPages() {
-  return [](int font_size, WebPage::Events events) {
-    return WebPage::Create(font_size, std::move(events));
-  };
 }
 
 std::optional<int32_t> GtkPlatform::LoadWindow(const WindowDefinition& definition,
@@ -119,7 +96,7 @@ void GtkPlatform::RunMessageLoop() {
 std::optional<ComponentRef> GtkPlatform::FindComponent(int32_t window_id, std::string_view name) {
   PlatformWindow* w = window(window_id);
   if (w == nullptr) return std::nullopt;
-  const std::optional<int32_t> id = w->FindComponent(name);
+  const std::optional<int32_t> id = w->components().FindComponent(name);
   if (!id) return std::nullopt;
   return ComponentRef{window_id, *id};
 }
@@ -127,17 +104,17 @@ std::optional<ComponentRef> GtkPlatform::FindComponent(int32_t window_id, std::s
 std::optional<ComponentRef> GtkPlatform::CopyComponent(ComponentRef template_ref) {
   PlatformWindow* w = window(template_ref.window_id);
   if (w == nullptr) return std::nullopt;
-  const std::optional<int32_t> id = w->CopyWebView(template_ref.component_id, pages_);
+  const std::optional<int32_t> id = w->components().CopyWebView(template_ref.component_id, pages_);
   if (!id) return std::nullopt;
   return ComponentRef{template_ref.window_id, *id};
 }
 
 void GtkPlatform::DestroyComponent(ComponentRef ref) {
-  if (PlatformWindow* w = window(ref.window_id)) w->DestroyComponent(ref.component_id);
+  if (PlatformWindow* w = window(ref.window_id)) w->components().DestroyComponent(ref.component_id);
 }
 
 void GtkPlatform::BringToTop(ComponentRef ref) {
-  if (PlatformWindow* w = window(ref.window_id)) w->BringToTop(ref.component_id);
+  if (PlatformWindow* w = window(ref.window_id)) w->components().BringToTop(ref.component_id);
 }
 
 int GtkPlatform::ClientWidth(int32_t window_id) {
@@ -147,7 +124,7 @@ int GtkPlatform::ClientWidth(int32_t window_id) {
 
 Component* GtkPlatform::GetComponent(ComponentRef ref) {
   PlatformWindow* w = window(ref.window_id);
-  return w ? w->GetComponent(ref.component_id) : nullptr;
+  return w ? w->components().GetComponent(ref.component_id) : nullptr;
 }
 
 WebView* GtkPlatform::GetWebView(ComponentRef ref) {
@@ -172,18 +149,18 @@ Toolbar* GtkPlatform::GetToolbar(ComponentRef ref) {
 }
 
 void GtkPlatform::SetMenuItemDisabled(int32_t window_id, int item, bool disabled) {
-  if (PlatformWindow* w = window(window_id)) w->SetMenuItemDisabled(item, disabled);
+  if (PlatformWindow* w = window(window_id)) w->menus().SetMenuItemDisabled(item, disabled);
 }
 
 bool GtkPlatform::MenuItemDisabled(int32_t window_id, int item) {
   PlatformWindow* w = window(window_id);
-  return w != nullptr && w->MenuItemDisabled(item);
+  return w != nullptr && w->menus().MenuItemDisabled(item);
 }
 
 void GtkPlatform::PopupMenu(int32_t window_id, int menu, Point screen_point) {
   PlatformWindow* w = window(window_id);
   if (w == nullptr) return;
-  const std::optional<int> chosen = w->Popup(menu, screen_point);
+  const std::optional<int> chosen = w->menus().Popup(w->window(), menu, screen_point);
   if (!chosen) return;
   Glib::signal_idle().connect_once([this, window_id, item = *chosen] {
     if (PlatformWindow* still = window(window_id)) still->RaiseMenuItemSelected(item);
@@ -207,38 +184,7 @@ void GtkPlatform::ShowMessageBox(const MessageBoxRequest& request) {
   }
   const std::map<int32_t, bool> enabled =
       request.task_modal ? DisableAllWindows() : std::map<int32_t, bool>();
-  const Gtk::MessageType type =
-      request.icon == MessageIcon::kError ? Gtk::MESSAGE_ERROR : Gtk::MESSAGE_OTHER;
-  Gtk::MessageDialog dialog(WithoutCarriageReturns(request.text), /*use_markup=*/false, type,
-                            Gtk::BUTTONS_OK, /*modal=*/true);
-  dialog.set_title(request.caption);
-  dialog.set_position(Gtk::WIN_POS_CENTER);
-  dialog.set_skip_taskbar_hint(false);
-  // The texts are laid out with spaces; a font of even widths keeps their shape.
-  if (auto* area = dynamic_cast<Gtk::Box*>(dialog.get_message_area())) {
-    for (Gtk::Widget* child : area->get_children()) {
-      if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
-        Pango::AttrList attributes;
-        Pango::FontDescription font("宋体 10.5");
-        auto attribute = Pango::Attribute::create_attr_font_desc(font);
-        attributes.insert(attribute);
-        label->set_attributes(attributes);
-        label->set_selectable(true);
-        label->set_xalign(0.0f);
-      }
-    }
-  }
-  Gtk::Image icon;
-  if (request.icon == MessageIcon::kError) {
-    // GTK 3 message dialogs draw no icon of their own.
-    if (auto* row = dynamic_cast<Gtk::Box*>(dialog.get_message_area()->get_parent())) {
-      icon.set_from_icon_name("dialog-error", Gtk::ICON_SIZE_DIALOG);
-      icon.set_valign(Gtk::ALIGN_START);
-      row->pack_start(icon, Gtk::PACK_SHRINK);
-      row->reorder_child(icon, 0);
-      icon.show();
-    }
-  }
+  MessageBox dialog(request);
   open_message_box_ = &dialog;
   dialog.run();
   open_message_box_ = nullptr;
@@ -277,7 +223,7 @@ void GtkPlatform::DestroyWindow(int32_t window_id) {
   std::unique_ptr<PlatformWindow> gone = std::move(found->second);
   windows_.erase(found);
   WindowEvents& events = gone->events();
-  gone->DestroyComponents();
+  gone->components().DestroyAll();
   gone.reset();
   {
     EventRouter::Scope scope(router_, {{window_id, 0}, ComponentKind::kWindow});

@@ -12,6 +12,7 @@
 
 #include "components/window_platform.h"
 #include "gtk/event_router.h"
+#include "gtk/page/page.h"
 #include "gtk/platform_window.h"
 
 namespace tavern::gtk {
@@ -29,9 +30,6 @@ class GtkPlatform : public WindowPlatform {
   GtkPlatform(const GtkPlatform&) = delete;
   GtkPlatform& operator=(const GtkPlatform&) = delete;
   ~GtkPlatform() override;
-
-  // WebPage::Create.
-  static PageFactory DefaultPages();
 
   std::optional<int32_t> LoadWindow(const WindowDefinition& definition,
                                     WindowEvents& events) override;
@@ -76,9 +74,6 @@ class GtkPlatform : public WindowPlatform {
 
   std::string run_directory_;
   PageFactory pages_;
-  // The first page's WebKitWebView, made before the window so that the
-  // engine starts its processes meanwhile; the first page made takes it.
-  GtkWidget* view_ahead_ = nullptr;
   bool have_display_ = false;
   EventRouter router_;
   std::map<int32_t, std::unique_ptr<PlatformWindow>> windows_;

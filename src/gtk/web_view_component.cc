@@ -1,7 +1,5 @@
 #include "gtk/web_view_component.h"
 
-#include <algorithm>
-
 #include "gtk/accessible.h"
 
 namespace tavern::gtk {
@@ -9,7 +7,7 @@ namespace tavern::gtk {
 WebViewComponent::WebViewComponent(ClientArea& area, const ComponentDefinition& definition)
     : Placed(area, definition.place, definition.dock, definition.visible),
       accessible_name_(definition.accessible_name),
-      font_size_(std::clamp(definition.font_size, kSmallestFontSize, kLargestFontSize)) {}
+      font_size_(ClampFontSize(definition.font_size)) {}
 
 WebViewComponent::WebViewComponent(ClientArea& area, const WebViewComponent& model,
                                    ComponentContext context)
@@ -31,8 +29,8 @@ decltype(auto) WebViewComponent::RaiseUnlessSilenced(Handler&& raise) {
   return context_.Raise(raise);
 }
 
-WebPage::Events WebViewComponent::PageEvents() {
-  WebPage::Events events;
+Page::Events WebViewComponent::PageEvents() {
+  Page::Events events;
   events.before_navigate = [this] {
     return RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { return handlers.OnBeforeNavigate(context_.name); });
@@ -64,7 +62,7 @@ WebPage::Events WebViewComponent::PageEvents() {
   return events;
 }
 
-void WebViewComponent::SetPage(std::unique_ptr<WebPage> page) {
+void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   page_ = std::move(page);
   GtkWidget* widget = page_->widget();
   SetAccessibleName(widget, accessible_name_);
@@ -86,7 +84,7 @@ std::string WebViewComponent::Caption() const { return page_ ? page_->Caption() 
 int WebViewComponent::FontSize() const { return page_ ? page_->FontSize() : font_size_; }
 
 void WebViewComponent::SetFontSize(int size) {
-  font_size_ = std::clamp(size, kSmallestFontSize, kLargestFontSize);
+  font_size_ = ClampFontSize(size);
   if (page_) page_->SetFontSize(size);
 }
 

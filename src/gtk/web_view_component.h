@@ -7,14 +7,14 @@
 #include "components/web_view.h"
 #include "components/window_definition.h"
 #include "gtk/component_context.h"
+#include "gtk/page/page.h"
 #include "gtk/placed.h"
-#include "gtk/web_page.h"
 
 namespace tavern::gtk {
 
 // A web view component. The template of a window holds properties only: it
 // has no page, is never shown and never navigates. A run-time copy wraps a
-// WebPage: the place, size, shown state and tag are the platform's, the
+// Page: the place, size, shown state and tag are the platform's, the
 // rest is the page's, and the page's events reach the window's handlers
 // with the copy as the event source.
 class WebViewComponent : public Placed<WebView> {
@@ -27,10 +27,10 @@ class WebViewComponent : public Placed<WebView> {
   ~WebViewComponent() override;
 
   // The events a page of this component raises.
-  WebPage::Events PageEvents();
+  Page::Events PageEvents();
   // Takes the page and puts its widget into the client area.
-  void SetPage(std::unique_ptr<WebPage> page);
-  WebPage* page() { return page_.get(); }
+  void SetPage(std::unique_ptr<Page> page);
+  Page* page() { return page_.get(); }
   // From now on the page's events reach no handler.
   void Silence() { silenced_ = true; }
 
@@ -53,7 +53,7 @@ class WebViewComponent : public Placed<WebView> {
   std::string accessible_name_;
   int font_size_;
   bool silenced_ = false;
-  std::unique_ptr<WebPage> page_;
+  std::unique_ptr<Page> page_;
 };
 
 }  // namespace tavern::gtk

@@ -39,7 +39,7 @@ void FakeWebView::set_url(std::string_view address) {
 }
 
 void FakeWebView::SetFontSize(int size) {
-  font_size = std::clamp(size, kSmallestFontSize, kLargestFontSize);
+  font_size = ClampFontSize(size);
   Log("font " + std::to_string(font_size));
 }
 

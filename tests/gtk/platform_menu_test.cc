@@ -52,7 +52,7 @@ class PlatformMenuTest : public PlatformTest {
 };
 
 TEST_F(PlatformMenuTest, TheMenuBarShowsTheVisibleMenusInTheirOrder) {
-  Gtk::MenuBar* bar = main().menu_bar();
+  Gtk::MenuBar* bar = main().menus().menu_bar();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(Captions(*bar), (std::vector<std::string>{"文件(_F)", "浏览(_V)", "关于(_A)"}));
   Gtk::Menu* file = SubmenuOf(*bar, "文件(_F)");
@@ -70,10 +70,10 @@ TEST_F(PlatformMenuTest, TheMenuBarShowsTheVisibleMenusInTheirOrder) {
   EXPECT_EQ(Captions(*sizes),
             (std::vector<std::string>{"最大(_G)", "较大(_L)", "中等(_M)", "较小(_S)", "最小(_A)"}));
   // The hidden pop-up menu has no item in the bar at all.
-  EXPECT_TRUE(main().MenuItemsOf(Item(kTabMenuCaption)).empty());
-  EXPECT_TRUE(main().MenuItemsOf(Item("关闭当前页")).empty());
+  EXPECT_TRUE(main().menus().MenuItemsOf(Item(kTabMenuCaption)).empty());
+  EXPECT_TRUE(main().menus().MenuItemsOf(Item("关闭当前页")).empty());
   // Its items read as their captions to assistive technologies.
-  GtkWidget* about = GTK_WIDGET(main().MenuItemsOf(Item("关于(&A)")).at(0)->gobj());
+  GtkWidget* about = GTK_WIDGET(main().menus().MenuItemsOf(Item("关于(&A)")).at(0)->gobj());
   EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(about)), "关于(A)");
 }
 
@@ -82,13 +82,13 @@ TEST_F(PlatformMenuTest, DisabledStateFollowsSetMenuItemDisabled) {
   EXPECT_FALSE(platform().MenuItemDisabled(id_, back));
   platform().SetMenuItemDisabled(id_, back, true);
   EXPECT_TRUE(platform().MenuItemDisabled(id_, back));
-  for (Gtk::MenuItem* item : main().MenuItemsOf(back)) EXPECT_FALSE(item->get_sensitive());
+  for (Gtk::MenuItem* item : main().menus().MenuItemsOf(back)) EXPECT_FALSE(item->get_sensitive());
   platform().SetMenuItemDisabled(id_, back, false);
-  for (Gtk::MenuItem* item : main().MenuItemsOf(back)) EXPECT_TRUE(item->get_sensitive());
+  for (Gtk::MenuItem* item : main().menus().MenuItemsOf(back)) EXPECT_TRUE(item->get_sensitive());
 }
 
 TEST_F(PlatformMenuTest, ChoosingFromTheMenuBarRaisesTheItemsIndex) {
-  Gtk::MenuItem* about = main().MenuItemsOf(Item("关于浏览器(&B)")).at(0);
+  Gtk::MenuItem* about = main().menus().MenuItemsOf(Item("关于浏览器(&B)")).at(0);
   events_.records.clear();
   about->activate();
   ASSERT_TRUE(WaitUntil([&] { return !events_.records.empty(); }));
@@ -108,7 +108,7 @@ TEST_F(PlatformMenuTest, APopUpsChosenItemIsRaisedAfterThePopUpCallReturned) {
   std::vector<std::string> captions;
   Glib::signal_timeout().connect(
       [&] {
-        Gtk::Menu* popup = main().open_popup();
+        Gtk::Menu* popup = main().menus().open_popup();
         if (popup == nullptr || !popup->get_mapped()) return true;
         seen_open = true;
         captions = Captions(*popup);
@@ -139,11 +139,11 @@ TEST_F(PlatformMenuTest, APopUpClosedWithoutAChoiceRaisesNothing) {
   const GdkRectangle area = ScreenBox(GTK_WIDGET(main().client_area().gobj()));
   Glib::signal_timeout().connect(
       [&] {
-        Gtk::Menu* popup = main().open_popup();
+        Gtk::Menu* popup = main().menus().open_popup();
         if (popup == nullptr || !popup->get_mapped()) return true;
         // Disabled items are disabled in the pop-up as well.
         for (Gtk::MenuItem* item :
-             main().MenuItemsOf(FindMenuItem(MainWindowDefinition(), "最大(&G)"))) {
+             main().menus().MenuItemsOf(FindMenuItem(MainWindowDefinition(), "最大(&G)"))) {
           EXPECT_FALSE(item->get_sensitive());
         }
         XTestFakeMotionEvent(XDisplay(), -1, area.x + area.width - 10, area.y + area.height - 40,
@@ -160,7 +160,7 @@ TEST_F(PlatformMenuTest, APopUpClosedWithoutAChoiceRaisesNothing) {
   platform().PopupMenu(id_, Item(kTextSizeMenuCaption), {area.x + 50, area.y + 50});
   Settle();
   EXPECT_TRUE(events_.records.empty());
-  EXPECT_EQ(main().open_popup(), nullptr);
+  EXPECT_EQ(main().menus().open_popup(), nullptr);
 }
 
 }  // namespace

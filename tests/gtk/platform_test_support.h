@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared pieces of the window platform's tests: waiting on the main loop,
-// input through the X server, a WebPage stand-in and a recorder of events.
+// input through the X server, a page stand-in and a recorder of events.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -15,7 +15,7 @@
 #include "components/component_ref.h"
 #include "components/window_events.h"
 #include "gtk/gtk_platform.h"
-#include "gtk/web_page.h"
+#include "gtk/page/page.h"
 
 // After gtkmm, whose names the X headers' macros would clash with.
 #include <X11/extensions/XTest.h>
@@ -105,7 +105,7 @@ inline void PressKey(GtkWidget* widget, guint keyval, bool shift = false) {
 
 // A page without an engine: a label as its widget, and its events raised
 // by the test.
-class StubPage : public WebPage {
+class StubPage : public Page {
  public:
   StubPage(int font_size, Events events)
       : events_(std::move(events)), font_size_(font_size), widget_(gtk_label_new("page")) {
@@ -140,7 +140,7 @@ class StubPage : public WebPage {
 class StubPages {
  public:
   PageFactory Factory() {
-    return [this](int font_size, WebPage::Events events) -> std::unique_ptr<WebPage> {
+    return [this](int font_size, Page::Events events) -> std::unique_ptr<Page> {
       if (refuse) return nullptr;
       auto page = std::make_unique<StubPage>(font_size, std::move(events));
       made.push_back(page.get());

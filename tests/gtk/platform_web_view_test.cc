@@ -48,7 +48,7 @@ TEST_F(PlatformWebViewTest, ACopyTakesTheTemplatesPlacePresentSizeAndTextSizeHid
   EXPECT_EQ(view->FontSize(), 4);
   EXPECT_EQ(PageOf(0).FontSize(), 4);
   // Directly behind the template in the stacking order.
-  const std::vector<int32_t>& order = window(id_).stacking_order();
+  const std::vector<int32_t>& order = window(id_).components().stacking_order();
   const auto at = std::find(order.begin(), order.end(), template_.component_id);
   ASSERT_NE(at, order.end());
   ASSERT_NE(at + 1, order.end());
@@ -126,7 +126,7 @@ TEST_F(PlatformWebViewTest, ADestroyedCopyRaisesNothingAndIsFreedAfterItsOwnEven
   StubPage& page = PageOf(0);
   GtkWidget* widget = page.widget();
   g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
-  WebPage::Events events = page.events();
+  Page::Events events = page.events();
   // The handler of the page's own event destroys it.
   bool destroyed = false;
   events_.on_page_event = [&] {

@@ -163,8 +163,8 @@ TEST_F(CommandsTest, TheSettingsWindowStoresTheTypedAddress) {
     main_disabled = !main_window().window().get_sensitive();
     gtk::PlatformWindow* settings = platform_->window(2);
     ASSERT_NE(settings, nullptr);
-    auto& edit = dynamic_cast<gtk::EditBoxComponent&>(
-        *settings->GetComponent(*settings->FindComponent(kHomePageEditName)));
+    auto& edit = dynamic_cast<gtk::EditBoxComponent&>(*settings->components().GetComponent(
+        *settings->components().FindComponent(kHomePageEditName)));
     EXPECT_EQ(edit.text(), "");
     edit.entry().grab_focus();
     edit.entry().set_text(server_.Url("/elsewhere"));

@@ -81,23 +81,23 @@ TabStrip& ProgramOnGtk::tabs() { return tab_strip_component().model(); }
 gtk::TabStripView& ProgramOnGtk::tab_view() { return tab_strip_component().view(); }
 
 gtk::TabStripComponent& ProgramOnGtk::tab_strip_component() {
-  const auto id = main_window().FindComponent(kTabStripName);
-  return dynamic_cast<gtk::TabStripComponent&>(*main_window().GetComponent(*id));
+  const auto id = main_window().components().FindComponent(kTabStripName);
+  return dynamic_cast<gtk::TabStripComponent&>(*main_window().components().GetComponent(*id));
 }
 
 gtk::EditBoxComponent& ProgramOnGtk::address_box() {
-  const auto id = main_window().FindComponent(kAddressBoxName);
-  return dynamic_cast<gtk::EditBoxComponent&>(*main_window().GetComponent(*id));
+  const auto id = main_window().components().FindComponent(kAddressBoxName);
+  return dynamic_cast<gtk::EditBoxComponent&>(*main_window().components().GetComponent(*id));
 }
 
 gtk::ToolbarComponent& ProgramOnGtk::toolbar() {
-  const auto id = main_window().FindComponent(kToolbarName);
-  return dynamic_cast<gtk::ToolbarComponent&>(*main_window().GetComponent(*id));
+  const auto id = main_window().components().FindComponent(kToolbarName);
+  return dynamic_cast<gtk::ToolbarComponent&>(*main_window().components().GetComponent(*id));
 }
 
 gtk::StatusBarComponent& ProgramOnGtk::status_bar() {
-  const auto id = main_window().FindComponent(kStatusBarName);
-  return dynamic_cast<gtk::StatusBarComponent&>(*main_window().GetComponent(*id));
+  const auto id = main_window().components().FindComponent(kStatusBarName);
+  return dynamic_cast<gtk::StatusBarComponent&>(*main_window().components().GetComponent(*id));
 }
 
 gtk::WebViewComponent& ProgramOnGtk::PageOfTab(int k) {
@@ -236,7 +236,7 @@ void ProgramOnGtk::SelectMenu(const std::string& caption) {
   // keyboard does with the item's mnemonic.
   const int item = FindMenuItem(MainWindowDefinition(), caption);
   ASSERT_GE(item, 0) << caption;
-  const std::vector<Gtk::MenuItem*> items = main_window().MenuItemsOf(item);
+  const std::vector<Gtk::MenuItem*> items = main_window().menus().MenuItemsOf(item);
   ASSERT_FALSE(items.empty()) << caption;
   items.front()->activate();
 }
@@ -244,7 +244,7 @@ void ProgramOnGtk::SelectMenu(const std::string& caption) {
 void ProgramOnGtk::WhenPopupOpens(std::function<void(Gtk::Menu&)> act) {
   watchers_.push_back(Glib::signal_timeout().connect(
       [this, act] {
-        Gtk::Menu* popup = main_window().open_popup();
+        Gtk::Menu* popup = main_window().menus().open_popup();
         if (popup == nullptr || !popup->get_mapped()) return true;
         act(*popup);
         return false;

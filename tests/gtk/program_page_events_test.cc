@@ -18,7 +18,7 @@ class PageEventsTest : public ProgramOnGtk {
   }
   bool ButtonEnabled(int index) { return (toolbar().ButtonState(index) & kButtonDisabled) == 0; }
   bool MenuEnabled(const char* caption) {
-    return !main_window().MenuItemDisabled(FindMenuItem(MainWindowDefinition(), caption));
+    return !main_window().menus().MenuItemDisabled(FindMenuItem(MainWindowDefinition(), caption));
   }
   // Every text status bar part 1 shows from now on.
   std::shared_ptr<std::vector<std::string>> RecordStatusTexts() {

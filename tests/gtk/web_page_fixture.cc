@@ -42,7 +42,7 @@ RecordedPage::RecordedPage(int font_size) {
     made.number = number;
     return made;
   };
-  gtk::WebPage::Events events;
+  gtk::Page::Events events;
   events.before_navigate = [this, event] {
     PageEvent e = event(0);
     if (page_) e.url = page_->url();
@@ -79,7 +79,7 @@ RecordedPage::RecordedPage(int font_size) {
     if (page_) e.status_text = page_->StatusText();
     return Record(std::move(e));
   };
-  page_ = gtk::WebPage::Create(font_size, std::move(events));
+  page_ = gtk::EnginePage::Create(font_size, std::move(events));
   view_ = WEBKIT_WEB_VIEW(page_->widget());
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window_), kWindowWidth, kWindowHeight);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "components/window_events.h"
-#include "gtk/web_page.h"
-#include "gtk/web_page_engine.h"
+#include "gtk/page/engine_page.h"
+#include "gtk/page/page.h"
 
 namespace tavern::testing {
 
@@ -26,7 +26,7 @@ struct PageEvent {
   bool after_destroy = false;  // raised by a page that was destroyed before
 };
 
-// A WebPage in a shown window of its own, recording every event it raises.
+// A page on the engine in a shown window of its own, recording every event it raises.
 class RecordedPage {
  public:
   explicit RecordedPage(int font_size = 2);
@@ -34,7 +34,7 @@ class RecordedPage {
   RecordedPage(const RecordedPage&) = delete;
   RecordedPage& operator=(const RecordedPage&) = delete;
 
-  gtk::WebPage& page() { return *page_; }
+  gtk::Page& page() { return *page_; }
   gtk::EnginePage& engine() { return static_cast<gtk::EnginePage&>(*page_); }
   WebKitWebView* view() { return view_; }
   GtkWindow* window() { return GTK_WINDOW(window_); }
@@ -61,7 +61,7 @@ class RecordedPage {
   HandlerResult Record(PageEvent event);
 
   std::shared_ptr<std::vector<PageEvent>> events_ = std::make_shared<std::vector<PageEvent>>();
-  std::unique_ptr<gtk::WebPage> page_;
+  std::unique_ptr<gtk::Page> page_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };

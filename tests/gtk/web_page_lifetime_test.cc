@@ -97,8 +97,8 @@ TEST_F(WebPageLifetimeTest, DestroyedWithASaveAndAPrintUnderWay) {
   const std::string pid = std::to_string(::getpid());
   bool called = false;
   page.engine().SaveTo(folder + "/tavern-lifetime-" + pid + ".mhtml", [&](bool) { called = true; });
-  page.engine().PrintToPdf(folder + "/tavern-lifetime-" + pid + ".pdf",
-                           [&](bool) { called = true; });
+  page.engine().printer().PrintToPdf(folder + "/tavern-lifetime-" + pid + ".pdf",
+                                     [&](bool) { called = true; });
   const std::vector<GtkWindow*> before = Toplevels();
   page.page().RunCommand(kPrintPreview);
   page.DestroyPage();

@@ -178,7 +178,7 @@ TEST_F(WebPageSavePrintTest, PrintToPdfGivesThePagesAsTheyWillPrint) {
   LoadPage();
   const std::filesystem::path path = folder_ / "printed.pdf";
   std::optional<bool> printed;
-  page_.engine().PrintToPdf(path.string(), [&](bool ok) { printed = ok; });
+  page_.engine().printer().PrintToPdf(path.string(), [&](bool ok) { printed = ok; });
   ASSERT_TRUE(WaitUntil([&] { return printed.has_value(); })) << "printing never finished";
   ASSERT_TRUE(*printed);
   const std::string pdf = ReadFile(path);
@@ -248,7 +248,7 @@ TEST_F(WebPageSavePrintTest, TheChosenPageSetupIsUsedByLaterPrints) {
 
   const std::filesystem::path path = folder_ / "landscape.pdf";
   std::optional<bool> printed;
-  page_.engine().PrintToPdf(path.string(), [&](bool ok) { printed = ok; });
+  page_.engine().printer().PrintToPdf(path.string(), [&](bool ok) { printed = ok; });
   ASSERT_TRUE(WaitUntil([&] { return printed.has_value(); }));
   const std::string pdf = ReadFile(path);
   std::smatch box;

@@ -2,10 +2,10 @@
 // offer, error pages and their reasons.
 #include <gtest/gtest.h>
 
-#include "gtk/error_page.h"
-#include "gtk/web_page_address.h"
-#include "gtk/web_page_load_error.h"
-#include "gtk/web_page_save.h"
+#include "gtk/page/error_page.h"
+#include "gtk/page/load_error.h"
+#include "gtk/page/navigable_address.h"
+#include "gtk/page/save.h"
 
 namespace tavern::gtk {
 namespace {

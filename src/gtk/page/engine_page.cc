@@ -1,26 +1,23 @@
-#include "gtk/web_page_engine.h"
+#include "gtk/page/engine_page.h"
 
 #include <glibmm/main.h>
-
-#include <glib/gstdio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "components/web_view.h"
-#include "gtk/engine_view.h"
-#include "gtk/error_page.h"
-#include "gtk/print_preview_pdf.h"
-#include "gtk/print_preview_window.h"
-#include "gtk/web_page_address.h"
-#include "gtk/web_page_event_value.h"
-#include "gtk/web_page_load_error.h"
-#include "gtk/web_page_popup_window.h"
-#include "gtk/web_page_save.h"
-#include "gtk/web_page_save_dialog.h"
-#include "gtk/web_page_silence.h"
-#include "gtk/web_page_zoom.h"
+#include "gtk/page/engine_pages.h"
+#include "gtk/page/error_page.h"
+#include "gtk/page/event_value.h"
+#include "gtk/page/load_error.h"
+#include "gtk/page/navigable_address.h"
+#include "gtk/page/popup_window.h"
+#include "gtk/page/save.h"
+#include "gtk/page/save_dialog.h"
+#include "gtk/page/silence.h"
+#include "gtk/page/text_zoom.h"
+#include "gtk/page/toplevel_window.h"
 
 namespace tavern::gtk {
 namespace {
@@ -55,49 +52,78 @@ int Percent(double progress) {
   return static_cast<int>(std::clamp(std::lround(progress * 100), 0L, 100L));
 }
 
-// A temporary file that goes away with its last holder unless handed on.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) g_remove(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+// Starts the web process of a view that has loaded nothing yet, which would
+// otherwise start only at its first load.
+void StartWebProcess(WebKitWebView* view) {
+  // A message that nothing answers starts it. An empty script would too,
+  // but it also starts the script engine in this process: 3 MiB more.
+  webkit_web_view_send_message_to_page(view, webkit_user_message_new("start", nullptr), nullptr,
+                                       nullptr, nullptr);
+}
 
-  std::string HandOn() { return std::exchange(path_, std::string()); }
-  const std::string& path() const { return path_; }
+// A view made ahead of its page; dropped with its holder unless taken.
+class ViewAhead {
+ public:
+  ViewAhead() : view_(EnginePage::NewView()) { StartWebProcess(view_); }
+  ~ViewAhead() {
+    if (view_ != nullptr) EnginePage::DropView(view_);
+  }
+  ViewAhead(const ViewAhead&) = delete;
+  ViewAhead& operator=(const ViewAhead&) = delete;
+
+  // The view, the first time; nullptr afterwards.
+  WebKitWebView* Take() { return std::exchange(view_, nullptr); }
 
  private:
-  std::string path_;
-};
-
-std::shared_ptr<TemporaryFile> NewPreviewFile() {
-  gchar* path = nullptr;
-  const gint fd = g_file_open_tmp("tavern-preview-XXXXXX.pdf", &path, nullptr);
-  if (fd < 0) return nullptr;
-  g_close(fd, nullptr);
-  auto file = std::make_shared<TemporaryFile>(path);
-  g_free(path);
-  return file;
-}
-
-void ReleaseFinishedPrint(WebKitPrintOperation* operation, gpointer /*data*/) {
-  g_object_unref(operation);
-}
-
-struct PageSetupRequest {
-  std::shared_ptr<bool> alive;
-  PrintSetup* print_setup;
+  WebKitWebView* view_;
 };
 
 }  // namespace
+
+std::unique_ptr<EnginePage> EnginePage::Create(int font_size, Events events) {
+  auto page = std::make_unique<EnginePage>(font_size, std::move(events), NewView());
+  if (page->widget() == nullptr) return nullptr;
+  return page;
+}
+
+PageFactory EnginePages() {
+  return [](int font_size, Page::Events events) {
+    return EnginePage::Create(font_size, std::move(events));
+  };
+}
+
+PageFactory EnginePagesStartedAhead() {
+  auto ahead = std::make_shared<ViewAhead>();
+  return [ahead](int font_size, Page::Events events) -> std::unique_ptr<Page> {
+    WebKitWebView* view = ahead->Take();
+    if (view == nullptr) return EnginePage::Create(font_size, std::move(events));
+    return std::make_unique<EnginePage>(font_size, std::move(events), view);
+  };
+}
+
+WebKitWebView* EnginePage::NewView() {
+  // Settings of its own, so that a text size stays with its page. Pages
+  // that declare no character set are read as the program's GBK.
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
+      "GBK", nullptr);
+  GtkWidget* view = webkit_web_view_new_with_settings(settings);
+  g_object_unref(settings);
+  g_object_ref_sink(view);
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void EnginePage::DropView(WebKitWebView* view) {
+  gtk_widget_destroy(GTK_WIDGET(view));
+  g_object_unref(view);
+}
 
 EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
     : events_(std::move(events)),
       view_(view),
       history_(webkit_web_view_get_back_forward_list(view_)),
-      font_size_(ClampFontSize(font_size)) {
+      font_size_(ClampFontSize(font_size)),
+      printer_(view_) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
@@ -118,7 +144,7 @@ EnginePage::~EnginePage() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
   webkit_web_view_stop_loading(view_);
-  DropEngineView(view_);
+  DropView(view_);
 }
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
@@ -165,13 +191,13 @@ void EnginePage::RunCommand(int code) {
       SaveAs();
       return;
     case kPrint:
-      Print(Toplevel());
+      printer_.Print(ToplevelWindow(GTK_WIDGET(view_)));
       return;
     case kPrintPreview:
-      PrintPreview();
+      printer_.PrintPreview();
       return;
     case kPageSetup:
-      PageSetup();
+      printer_.PageSetup();
       return;
     default:
       return;
@@ -204,13 +230,6 @@ void EnginePage::SaveTo(const std::string& path, std::function<void(bool saved)>
   });
 }
 
-void EnginePage::PrintToPdf(const std::string& path, std::function<void(bool printed)> done) {
-  PrintPageToPdf(view_, print_setup_.page_setup(), path,
-                 [alive = alive_, done = std::move(done)](bool printed) {
-                   if (*alive && done) done(printed);
-                 });
-}
-
 std::string EnginePage::ViewUri() const {
   const char* uri = webkit_web_view_get_uri(view_);
   return uri != nullptr ? uri : "";
@@ -222,12 +241,6 @@ std::string EnginePage::ViewTitle() const {
 }
 
 bool EnginePage::HasDocument() const { return !ViewUri().empty(); }
-
-GtkWindow* EnginePage::Toplevel() const {
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_));
-  if (!gtk_widget_is_toplevel(top) || !GTK_IS_WINDOW(top)) return nullptr;
-  return GTK_WINDOW(top);
-}
 
 void EnginePage::ShowErrorPage(const std::string& address, const std::string& reason) {
   webkit_web_view_load_alternate_html(view_, ErrorPageHtml(address, reason).c_str(),
@@ -241,57 +254,10 @@ void EnginePage::ChangeStatusText(std::string text) {
 }
 
 void EnginePage::SaveAs() {
-  AskWhereToSave(Toplevel(), DefaultSaveFileName(ViewTitle(), ViewUri()),
+  AskWhereToSave(ToplevelWindow(GTK_WIDGET(view_)), DefaultSaveFileName(ViewTitle(), ViewUri()),
                  [this, alive = alive_](const std::string& path) {
                    if (*alive) SaveTo(path, nullptr);
                  });
-}
-
-void EnginePage::Print(GtkWindow* parent) {
-  WebKitPrintOperation* operation = webkit_print_operation_new(view_);
-  webkit_print_operation_set_print_settings(operation, print_setup_.print_settings());
-  if (print_setup_.page_setup() != nullptr) {
-    webkit_print_operation_set_page_setup(operation, print_setup_.page_setup());
-  }
-  // A second reference lives until the operation has finished printing.
-  g_object_ref(operation);
-  const gulong finished =
-      g_signal_connect(operation, "finished", G_CALLBACK(ReleaseFinishedPrint), nullptr);
-  const std::shared_ptr<bool> alive = alive_;
-  const WebKitPrintOperationResponse response =
-      webkit_print_operation_run_dialog(operation, parent);
-  if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
-    g_signal_handler_disconnect(operation, finished);
-    g_object_unref(operation);
-  } else if (*alive) {
-    print_setup_.set_print_settings(webkit_print_operation_get_print_settings(operation));
-    print_setup_.set_page_setup(webkit_print_operation_get_page_setup(operation));
-  }
-  g_object_unref(operation);
-}
-
-void EnginePage::PrintPreview() {
-  std::shared_ptr<TemporaryFile> file = NewPreviewFile();
-  if (!file) return;
-  PrintToPdf(file->path(), [this, file](bool printed) {
-    if (!printed) return;
-    PrintPreviewWindow::Open(Toplevel(), file->HandOn(), [this, alive = alive_](GtkWindow* parent) {
-      if (!*alive) return false;
-      Print(parent);
-      return true;
-    });
-  });
-}
-
-void EnginePage::PageSetup() {
-  gtk_print_run_page_setup_dialog_async(Toplevel(), print_setup_.page_setup(),
-                                        print_setup_.print_settings(), OnPageSetupDone,
-                                        new PageSetupRequest{alive_, &print_setup_});
-}
-
-void EnginePage::OnPageSetupDone(GtkPageSetup* page_setup, gpointer data) {
-  std::unique_ptr<PageSetupRequest> request(static_cast<PageSetupRequest*>(data));
-  if (*request->alive) request->print_setup->set_page_setup(page_setup);
 }
 
 gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,

@@ -9,16 +9,20 @@
 #include <string>
 #include <string_view>
 
-#include "gtk/web_page.h"
-#include "gtk/web_page_print_setup.h"
+#include "gtk/page/page.h"
+#include "gtk/page/page_printer.h"
 
 namespace tavern::gtk {
 
-// The page that WebPage::Create makes: one WebKitWebView with settings of
-// its own, its signals turned into the page's events.
-class EnginePage final : public WebPage {
+// The page on the web engine: one WebKitWebView with settings of its own,
+// its signals turned into the page's events.
+class EnginePage final : public Page {
  public:
-  // Takes over the caller's reference to `view`.
+  // A page with text size `font_size` (0 to 4); nullptr when the engine
+  // cannot make one.
+  static std::unique_ptr<EnginePage> Create(int font_size, Events events);
+
+  // Takes over the caller's reference to `view`, a view from NewView.
   EnginePage(int font_size, Events events, WebKitWebView* view);
   ~EnginePage() override;
   EnginePage(const EnginePage&) = delete;
@@ -38,26 +42,24 @@ class EnginePage final : public WebPage {
   // Saves the page as one MHTML file at `path`, as "save as" does once a
   // path is chosen. `done` gets whether it was saved, unless the page is gone.
   void SaveTo(const std::string& path, std::function<void(bool saved)> done);
-  // Prints the page with its page setup into a PDF file at `path`, as the
-  // print preview does. `done` gets whether it was printed, unless the page
-  // is gone.
-  void PrintToPdf(const std::string& path, std::function<void(bool printed)> done);
+  // The page's printing: page setup, print dialog, preview.
+  PagePrinter& printer() { return printer_; }
+
+  // A new view with settings of its own; the caller owns the one reference.
+  static WebKitWebView* NewView();
+  // Destroys a view and drops the caller's reference.
+  static void DropView(WebKitWebView* view);
 
  private:
   std::string ViewUri() const;
   std::string ViewTitle() const;
   bool HasDocument() const;
-  // The window the page is in, for dialogs; null when it is in none.
-  GtkWindow* Toplevel() const;
   void ShowErrorPage(const std::string& address, const std::string& reason);
   // Takes `text` as the page's status text, telling the program when it changed.
   void ChangeStatusText(std::string text);
   void StopLoading();
 
   void SaveAs();
-  void Print(GtkWindow* parent);
-  void PrintPreview();
-  void PageSetup();
 
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data);
@@ -76,7 +78,6 @@ class EnginePage final : public WebPage {
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
   static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                      gpointer data);
-  static void OnPageSetupDone(GtkPageSetup* page_setup, gpointer data);
 
   const Events events_;
   // False from the start of the destructor on; callbacks that arrive later
@@ -100,7 +101,7 @@ class EnginePage final : public WebPage {
   // What the status bar is told once the next load has finished: why the
   // page's engine process ended, after its error page is in.
   std::string status_after_load_;
-  PrintSetup print_setup_;
+  PagePrinter printer_;
 };
 
 }  // namespace tavern::gtk

@@ -1,4 +1,4 @@
-#include "gtk/web_page_load_error.h"
+#include "gtk/page/load_error.h"
 
 #include <string_view>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "gtk/web_page_address.h"
+#include "gtk/page/navigable_address.h"
 
 #include <glib.h>
 

@@ -1,9 +1,9 @@
-#include "gtk/web_page_popup_window.h"
+#include "gtk/page/popup_window.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
 
-#include "gtk/web_page_silence.h"
+#include "gtk/page/silence.h"
 
 namespace tavern::gtk {
 namespace {

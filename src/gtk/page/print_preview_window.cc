@@ -1,4 +1,4 @@
-#include "gtk/print_preview_window.h"
+#include "gtk/page/print_preview_window.h"
 
 #include <glib/gstdio.h>
 #include <glibmm/main.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "gtk/web_page_silence.h"
+#include "gtk/page/silence.h"
 
 namespace tavern::gtk {
 namespace {

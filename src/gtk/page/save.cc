@@ -1,4 +1,4 @@
-#include "gtk/web_page_save.h"
+#include "gtk/page/save.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "gtk/web_page_save_dialog.h"
+#include "gtk/page/save_dialog.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "gtk/web_page_silence.h"
+#include "gtk/page/silence.h"
 
 namespace tavern::gtk {
 namespace {

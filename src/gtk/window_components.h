@@ -1,0 +1,77 @@
+#pragma once
+
+#include <sigc++/connection.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/component.h"
+#include "components/component_ref.h"
+#include "components/window_definition.h"
+#include "components/window_events.h"
+#include "gtk/client_area.h"
+#include "gtk/event_router.h"
+#include "gtk/page/page.h"
+
+namespace tavern::gtk {
+
+// The components of one window by id: those of its definition and the
+// run-time copies of its web views, their stacking order, which page is
+// mapped, and the copies destroyed while one of their events still runs.
+class WindowComponents {
+ public:
+  // Makes the components of `definition` in `area`, raising their events to
+  // `events` as components of window `window_id`.
+  WindowComponents(int32_t window_id, const WindowDefinition& definition, ClientArea& area,
+                   WindowEvents& events, EventRouter& router);
+  ~WindowComponents();
+  WindowComponents(const WindowComponents&) = delete;
+  WindowComponents& operator=(const WindowComponents&) = delete;
+
+  std::optional<int32_t> FindComponent(std::string_view name) const;
+  Component* GetComponent(int32_t component_id);
+  // A copy of web view `template_id` with a page from `factory`; nullopt if
+  // the template is no web view or the page cannot be made.
+  std::optional<int32_t> CopyWebView(int32_t template_id, const PageFactory& factory);
+  // Destroys a run-time copy. A copy whose event is being handled is freed
+  // once that event is over; it raises nothing more meanwhile.
+  void DestroyComponent(int32_t component_id);
+  void BringToTop(int32_t component_id);
+  // The component ids from the front of the stacking order to the back.
+  const std::vector<int32_t>& stacking_order() const { return stacking_; }
+  // Destroys every component (pages first).
+  void DestroyAll();
+
+ private:
+  struct Entry {
+    std::string name;
+    ComponentKind kind = ComponentKind::kLabel;
+    std::unique_ptr<Component> component;
+    bool run_time_copy = false;
+  };
+  struct PendingFree {
+    int32_t component_id;
+    std::unique_ptr<Component> component;
+    sigc::connection retry;
+  };
+
+  std::unique_ptr<Component> MakeComponent(const ComponentDefinition& definition, ComponentRef ref);
+  void UpdatePageMapping();
+  void FreeLater(int32_t component_id, std::unique_ptr<Component> component);
+
+  const int32_t window_id_;
+  ClientArea& area_;
+  WindowEvents& events_;
+  EventRouter& router_;
+  std::map<int32_t, Entry> components_;
+  std::vector<int32_t> stacking_;
+  int32_t next_component_id_ = 1;
+  std::vector<PendingFree> to_free_;
+};
+
+}  // namespace tavern::gtk
