@@ -22,6 +22,9 @@ namespace {
 // A destroyed copy whose event still runs is looked at again this often.
 constexpr unsigned kFreeRetryMilliseconds = 20;
 
+// The program's icon in the icon theme, the one its desktop entry names.
+constexpr const char* kIconName = "tavern-browser";
+
 }  // namespace
 
 PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, WindowEvents& events,
@@ -40,6 +43,7 @@ PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, W
   }
 
   window_.set_title(definition_.caption);
+  window_.set_icon_name(kIconName);
   window_.set_default_size(definition_.outer_width, definition_.outer_height);
   // The edges are fixed through the window manager's hints (see
   // ApplyWindowManagerHints); a window without maximise stays fixed for GTK too.
