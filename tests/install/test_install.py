@@ -156,9 +156,13 @@ class Install(unittest.TestCase):
             result = run("appstreamcli", "validate", "--no-net", METAINFO)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
-        # The administrator sets the community's home page.
+        # The administrator sets the community's home page; installing the
+        # package again, as an upgrade does, keeps it.
         with open(CONFFILE, "wb") as f:
             f.write(gbk_config(self.server.url("/community")))
+        as_root(*env, "apt-get", "install", "-y", "-q", "--reinstall", os.path.abspath(deb[0]))
+        with open(CONFFILE, "rb") as f:
+            self.assertEqual(f.read(), gbk_config(self.server.url("/community")))
         member = Member("/usr/bin/tavern-browser")
         self.addCleanup(member.remove)
         program = self.start(member)
