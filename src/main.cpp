@@ -1,4 +1,6 @@
 // Tavern Browser: the program on the GTK platform.
+#include <glib.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +20,8 @@ std::string RunDirectory() {
 }  // namespace
 
 int main() {
+  // The window's class, which the desktop entry names, whatever the file is called.
+  g_set_prgname("tavern-browser");
   tavern::gtk::GtkPlatform platform(RunDirectory());
   return tavern::RunProgram(platform);
 }

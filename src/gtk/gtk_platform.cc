@@ -1,5 +1,6 @@
 #include "gtk/gtk_platform.h"
 
+#include <gtkmm/icontheme.h>
 #include <gtkmm/main.h>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
   if (have_display_) {
     Gtk::Main::init_gtkmm_internals();
     InstallComponentStyle();
+    // The portable folder holds the program's icon theme folder beside it.
+    Gtk::IconTheme::get_default()->append_search_path(run_directory_ + "/icons");
   }
 }
 

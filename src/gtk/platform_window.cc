@@ -7,6 +7,12 @@
 #include "gtk/window_frame.h"
 
 namespace tavern::gtk {
+namespace {
+
+// The program's icon in the icon theme, the one its desktop entry names.
+constexpr const char* kIconName = "tavern-browser";
+
+}  // namespace
 
 PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, WindowEvents& events,
                                EventRouter& router)
@@ -17,6 +23,7 @@ PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, W
       column_(Gtk::ORIENTATION_VERTICAL, 0),
       menus_(definition_, [this](int item) { RaiseMenuItemSelected(item); }) {
   window_.set_title(definition_.caption);
+  window_.set_icon_name(kIconName);
   window_.set_default_size(definition_.outer_width, definition_.outer_height);
   // The edges are fixed through the window manager's hints (see
   // ApplyWindowManagerHints); a window without maximise stays fixed for GTK too.

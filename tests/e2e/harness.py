@@ -102,9 +102,10 @@ class RunFolder:
         )
         return env
 
-    def start(self, prefix=()):
-        """Starts the program, behind the command words in `prefix` if any."""
-        return Program(self, prefix)
+    def start(self, prefix=(), program=None):
+        """Starts the program, behind the command words in `prefix` if any;
+        through the path `program` (a link to it) if given."""
+        return Program(self, prefix, program)
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
@@ -121,10 +122,10 @@ def xdotool(*args, check=True):
 class Program:
     """One run of the program, driven through the X server."""
 
-    def __init__(self, folder, prefix=()):
+    def __init__(self, folder, prefix=(), program=None):
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
-            list(prefix) + [folder.program], cwd="/", env=folder.environment(),
+            list(prefix) + [program or folder.program], cwd="/", env=folder.environment(),
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.window = None
 

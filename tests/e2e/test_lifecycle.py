@@ -1,7 +1,9 @@
 """The program as a process: how it ends, and what it keeps for the next start."""
 
 import os
+import shutil
 import sys
+import tempfile
 import time
 import unittest
 
@@ -80,6 +82,22 @@ class Lifecycle(unittest.TestCase):
         self.assertTrue(self.server.wait_for("/saved"), "the saved home page did not open")
         again.key("Escape")
         self.assertEqual(again.wait_exit(), 0)
+
+    def test_started_through_a_link_it_reads_the_config_ini_beside_the_program_file(self):
+        # As /usr/bin/tavern-browser leads to the installed program.
+        elsewhere = tempfile.mkdtemp(prefix="tavern-e2e-link-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        link = os.path.join(elsewhere, "tavern-browser")
+        os.symlink(self.folder.program, link)
+        with open(os.path.join(elsewhere, "config.ini"), "wb") as f:
+            f.write(gbk_config(self.server.url("/second")))
+        program = self.folder.start(program=link)
+        self.addCleanup(program.kill)
+        program.wait_window()
+        self.assertTrue(self.server.wait_for("/home"), "the program's own config.ini was not read")
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        self.assertNotIn("/second", [r.split("?")[0] for r in self.server.requests])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,245 @@
+"""What a member gets: the Debian package installed with apt-get, and the
+portable folder unpacked into a folder of their own. Run as root (or with
+sudo at hand) under an X display; the argument is the folder that holds the
+packages (build/package)."""
+
+import glob
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import PageServer, Program, gbk_config, xdotool  # noqa: E402
+
+PACKAGES = None
+NAME = "tavern-browser"
+APP_ID = "org.example.community.TavernBrowser"
+DESKTOP_ENTRY = "/usr/share/applications/%s.desktop" % APP_ID
+METAINFO = "/usr/share/metainfo/%s.metainfo.xml" % APP_ID
+CONFFILE = "/etc/tavern-browser/config.ini"
+SUDO = [] if os.geteuid() == 0 else ["sudo"]
+
+
+def page(title):
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head>'
+            '<body><p>%s</p></body></html>' % (title, title))
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=300)
+
+
+def as_root(*command):
+    result = run(*SUDO, *command)
+    if result.returncode != 0:
+        raise AssertionError("%s: %s%s" % (" ".join(command), result.stdout, result.stderr))
+    return result.stdout
+
+
+def package_status():
+    result = run("dpkg-query", "-W", "-f=${Status}", NAME)
+    return result.stdout.strip() if result.returncode == 0 else "not known"
+
+
+def desktop_entry_value(key):
+    with open(DESKTOP_ENTRY, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(key + "="):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
+class Member:
+    """A user's session: XDG folders of their own and the display's cookie.
+    As root the programs run as the unprivileged user nobody."""
+
+    def __init__(self, program):
+        self.program = program
+        self.home = tempfile.mkdtemp(prefix="tavern-member-")
+        for name in ("cache", "data", "config/gtk-3.0", "runtime"):
+            os.makedirs(os.path.join(self.home, name), exist_ok=True)
+        with open(os.path.join(self.home, "config/gtk-3.0/settings.ini"), "w") as f:
+            f.write("[Settings]\ngtk-print-backends = file\n")
+        self.xauthority = None
+        if os.environ.get("XAUTHORITY"):
+            self.xauthority = os.path.join(self.home, "Xauthority")
+            shutil.copy(os.environ["XAUTHORITY"], self.xauthority)
+        self.prefix = ()
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            for root, dirs, files in os.walk(self.home):
+                for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                    os.chown(name, nobody.pw_uid, nobody.pw_gid)
+            os.chmod(self.home, 0o755)
+            self.prefix = ("setpriv", "--reuid=%d" % nobody.pw_uid,
+                           "--regid=%d" % nobody.pw_gid, "--clear-groups", "--")
+        os.chmod(os.path.join(self.home, "runtime"), 0o700)
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update(
+            HOME=self.home,
+            DBUS_SESSION_BUS_ADDRESS="disabled:",
+            NO_AT_BRIDGE="1",
+            GTK_USE_PORTAL="0",
+            XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+            XDG_DATA_HOME=os.path.join(self.home, "data"),
+            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+            XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"),
+        )
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
+        return env
+
+    def start(self):
+        return Program(self, self.prefix)
+
+    def remove(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def window_property(window, name):
+    return run("xprop", "-id", window, name).stdout.strip()
+
+
+def change_home_page(program, address):
+    """Opens 首页设置 from the 浏览 menu, types `address` and presses Enter."""
+    program.key("alt+v")
+    time.sleep(0.3)
+    program.key("g")
+    settings = program.wait_window("首页设置")
+    program.type(address, window=settings)
+    program.key("Return", window=settings)
+
+
+class Install(unittest.TestCase):
+    def setUp(self):
+        self.server = PageServer({"/community": page("Community"), "/member": page("Member"),
+                                  "/folder": page("Folder"), "/changed": page("Changed")})
+        self.server.__enter__()
+        self.addCleanup(self.server.__exit__)
+
+    def start(self, member):
+        program = member.start()
+        self.addCleanup(program.kill)
+        program.wait_window()
+        return program
+
+    def check_window_class_and_icon(self, program, wm_class):
+        self.assertIn('"%s"' % wm_class, window_property(program.window, "WM_CLASS"))
+        # GTK hands the window manager the pictures of the icon it found by name.
+        icon = window_property(program.window, "_NET_WM_ICON")
+        self.assertIn("=", icon, "the window has no icon: " + icon[:200])
+
+    def test_the_debian_package_installs_runs_and_goes(self):
+        deb = glob.glob(os.path.join(PACKAGES, "%s_*.deb" % NAME))
+        self.assertEqual(len(deb), 1, deb)
+        if package_status() != "not known":
+            as_root("dpkg", "--purge", NAME)
+        env = ["env", "DEBIAN_FRONTEND=noninteractive"]
+        as_root(*env, "apt-get", "install", "-y", "-q", "--no-install-recommends",
+                os.path.abspath(deb[0]))
+        self.addCleanup(lambda: run(*SUDO, "dpkg", "--purge", NAME))
+        self.assertEqual(package_status(), "install ok installed")
+        self.assertEqual(os.path.realpath("/usr/bin/tavern-browser"),
+                         "/opt/tavern-browser/tavern-browser")
+        self.assertEqual(os.path.realpath("/opt/tavern-browser/config.ini"), CONFFILE)
+
+        with self.subTest("the entry and the metainfo pass their validators"):
+            self.assertEqual(run("desktop-file-validate", DESKTOP_ENTRY).stdout, "")
+            result = run("appstreamcli", "validate", "--no-net", METAINFO)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+        # The administrator sets the community's home page; installing the
+        # package again, as an upgrade does, keeps it.
+        with open(CONFFILE, "wb") as f:
+            f.write(gbk_config(self.server.url("/community")))
+        as_root(*env, "apt-get", "install", "-y", "-q", "--reinstall", os.path.abspath(deb[0]))
+        with open(CONFFILE, "rb") as f:
+            self.assertEqual(f.read(), gbk_config(self.server.url("/community")))
+        member = Member("/usr/bin/tavern-browser")
+        self.addCleanup(member.remove)
+        program = self.start(member)
+        self.assertTrue(self.server.wait_for("/community"), "the home page was not asked for")
+        self.check_window_class_and_icon(program, desktop_entry_value("StartupWMClass"))
+        if member.prefix:
+            # A member may not write the community's file: the settings window
+            # closes all the same (else the window behind it would take no
+            # Esc) and the file keeps what it held.
+            change_home_page(program, self.server.url("/member"))
+            time.sleep(0.5)
+            program.focus()
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+        with open(CONFFILE, "rb") as f:
+            self.assertEqual(f.read(), gbk_config(self.server.url("/community")))
+        self.assertEqual(os.listdir(os.path.dirname(CONFFILE)), ["config.ini"])
+
+        installed = [path for path in as_root("dpkg", "-L", NAME).split("\n") if path]
+        files = [path for path in installed if os.path.islink(path) or not os.path.isdir(path)]
+        as_root(*env, "apt-get", "remove", "-y", "-q", NAME)
+        self.assertEqual(package_status(), "deinstall ok config-files")
+        self.assertEqual([path for path in files if os.path.lexists(path)], [CONFFILE])
+        self.assertFalse(os.path.lexists("/opt/tavern-browser"))
+        as_root(*env, "apt-get", "purge", "-y", "-q", NAME)
+        self.assertEqual(package_status(), "not known")
+        self.assertFalse(os.path.lexists("/etc/tavern-browser"))
+
+    def test_the_portable_folder_runs_where_it_was_unpacked(self):
+        archive = glob.glob(os.path.join(PACKAGES, "%s-*.tar.gz" % NAME))
+        self.assertEqual(len(archive), 1, archive)
+        place = tempfile.mkdtemp(prefix="tavern-portable-")
+        self.addCleanup(shutil.rmtree, place, True)
+        with tarfile.open(archive[0]) as tar:
+            tar.extractall(place)
+        folder = os.path.join(place, "tavern-browser-1.0.1")
+        self.assertEqual(sorted(os.listdir(folder)),
+                         ["README.txt", "config.ini", "icons", "tavern-browser",
+                          "tavern-browser.desktop"])
+        member = Member(os.path.join(folder, "tavern-browser"))
+        self.addCleanup(member.remove)
+        config = os.path.join(folder, "config.ini")
+        # The member sets the home page in the folder's config.ini, as its
+        # README says; the folder is theirs.
+        with open(config, encoding="utf-8") as f:
+            template = f.read()
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(template.replace("http://community.example.org/plugin.php?id=portal",
+                                     self.server.url("/folder")))
+        if member.prefix:
+            nobody = pwd.getpwnam("nobody")
+            for name in [place, folder] + [os.path.join(folder, n) for n in os.listdir(folder)]:
+                os.chown(name, nobody.pw_uid, nobody.pw_gid)
+
+        program = self.start(member)
+        self.assertTrue(self.server.wait_for("/folder"), "the folder's home page was not asked for")
+        self.check_window_class_and_icon(program, "Tavern-browser")
+        change_home_page(program, self.server.url("/changed"))
+        saved = ("homepage=" + self.server.url("/changed")).encode()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            with open(config, "rb") as f:
+                if saved in f.read():
+                    break
+            time.sleep(0.1)
+        with open(config, "rb") as f:
+            self.assertIn(saved, f.read())
+        program.focus()
+        program.key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+        again = self.start(member)
+        self.assertTrue(self.server.wait_for("/changed"), "the new home page did not open")
+        again.key("Escape")
+        self.assertEqual(again.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    PACKAGES = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
