@@ -23,5 +23,5 @@ int main() {
   // The window's class, which the desktop entry names, whatever the file is called.
   g_set_prgname("tavern-browser");
   tavern::gtk::GtkPlatform platform(RunDirectory());
-  return tavern::RunProgram(platform);
+  tavern::RunProgram(platform);
 }

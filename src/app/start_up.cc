@@ -22,7 +22,7 @@ void Program::Finish() {
   std::abort();  // Exit does not return
 }
 
-int RunProgram(WindowPlatform& platform) {
+void RunProgram(WindowPlatform& platform) {
   Program program(platform);
   program.Start();
   program.Finish();

@@ -30,6 +30,6 @@ class Program {
 };
 
 // The whole run of the program on `platform`; ends the process.
-int RunProgram(WindowPlatform& platform);
+[[noreturn]] void RunProgram(WindowPlatform& platform);
 
 }  // namespace tavern

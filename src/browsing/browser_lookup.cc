@@ -16,7 +16,7 @@ ComponentRef CurrentBrowserBox(BrowserWindow& window) {
 }
 
 WebView& CurrentWebView(BrowserWindow& window) {
-  return *window.platform().GetWebView(CurrentBrowserBox(window));
+  return *window.platform().Get<WebView>(CurrentBrowserBox(window));
 }
 
 bool IsShownPage(BrowserWindow& window, ComponentRef page) {

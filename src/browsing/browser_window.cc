@@ -16,9 +16,9 @@ std::optional<BrowserWindow> BrowserWindow::Bind(WindowPlatform& platform, Share
       find(kTabStripName, window.tab_strip_) && find(kStatusBarName, window.status_bar_) &&
       find(kAddressBoxName, window.address_box_) && find(kToolbarName, window.toolbar_) &&
       find(kPageTemplateName, window.page_template_);
-  if (!complete || !platform.GetTabStrip(window.tab_strip_) ||
-      !platform.GetStatusBar(window.status_bar_) || !platform.GetEditBox(window.address_box_) ||
-      !platform.GetToolbar(window.toolbar_) || !platform.GetWebView(window.page_template_)) {
+  if (!complete || !platform.Get<TabStrip>(window.tab_strip_) ||
+      !platform.Get<StatusBar>(window.status_bar_) || !platform.Get<EditBox>(window.address_box_) ||
+      !platform.Get<Toolbar>(window.toolbar_) || !platform.Get<WebView>(window.page_template_)) {
     return std::nullopt;
   }
   return window;

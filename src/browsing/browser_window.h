@@ -21,11 +21,11 @@ class BrowserWindow {
   SharedState& state() const { return *state_; }
   int32_t window_id() const { return window_id_; }
 
-  TabStrip& tab_strip() const { return *platform_->GetTabStrip(tab_strip_); }
+  TabStrip& tab_strip() const { return *platform_->Get<TabStrip>(tab_strip_); }
   Component& tab_strip_place() const { return *platform_->GetComponent(tab_strip_); }
-  StatusBar& status_bar() const { return *platform_->GetStatusBar(status_bar_); }
-  EditBox& address_box() const { return *platform_->GetEditBox(address_box_); }
-  Toolbar& toolbar() const { return *platform_->GetToolbar(toolbar_); }
+  StatusBar& status_bar() const { return *platform_->Get<StatusBar>(status_bar_); }
+  EditBox& address_box() const { return *platform_->Get<EditBox>(address_box_); }
+  Toolbar& toolbar() const { return *platform_->Get<Toolbar>(toolbar_); }
   Component& page_template() const { return *platform_->GetComponent(page_template_); }
   ComponentRef page_template_ref() const { return page_template_; }
   // The menu item with `caption` in the main window's definition.

@@ -12,8 +12,6 @@
 namespace tavern {
 namespace {
 
-constexpr int kPopupOffset = 3;
-
 void PopupTextSizes(BrowserWindow& window, Point at) {
   window.platform().PopupMenu(window.window_id(), window.menu_item(kTextSizeMenuCaption), at);
 }

@@ -31,6 +31,13 @@ enum ToolbarButton : int {
   kPrintButton = 7,
 };
 
+// A pop-up menu opened at the pointer has its corner this far right of and
+// below it.
+inline constexpr int kPopupOffset = 3;
+
+// The tab strip's form tab: shown while no page is open.
+inline constexpr int kBlankTab = 0;
+
 // The status bar part that shows every status text.
 inline constexpr int kStatusTextPart = 1;
 

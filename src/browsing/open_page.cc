@@ -9,9 +9,6 @@
 namespace tavern {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kBlankTab = 0;
-
 // Marks the page being opened for as long as OpenPage runs.
 class OpeningMark {
  public:
@@ -31,7 +28,7 @@ class OpeningMark {
 void OpenPage(BrowserWindow& window, std::string_view address) {
   WindowPlatform& platform = window.platform();
   const std::optional<ComponentRef> copy = platform.CopyComponent(window.page_template_ref());
-  WebView* page = copy ? platform.GetWebView(*copy) : nullptr;
+  WebView* page = copy ? platform.Get<WebView>(*copy) : nullptr;
   if (page == nullptr) {
     if (copy) platform.DestroyComponent(*copy);
     ShowInformation(window, kCreateBrowserFailedMessage);
@@ -59,7 +56,7 @@ void OpenPage(BrowserWindow& window, std::string_view address) {
 }
 
 void OpenTypedAddress(BrowserWindow& window, int character) {
-  if (character != kEnter) return;
+  if (character != kEnterCharacter) return;
   OpenPage(window, window.address_box().text());
 }
 

@@ -15,7 +15,7 @@ void FitPage(BrowserWindow& window, Component& box) {
 void ShowCurrentPage(BrowserWindow& window) {
   if (window.state().BrowserBoxes.empty()) return;
   const ComponentRef box = CurrentBrowserBox(window);
-  WebView& page = *window.platform().GetWebView(box);
+  WebView& page = *window.platform().Get<WebView>(box);
   window.platform().BringToTop(box);
   window.address_box().set_text(page.url());
   FitPage(window, page);
@@ -27,9 +27,7 @@ void ShowCurrentPage(BrowserWindow& window) {
 void FitLayout(BrowserWindow& window) {
   const int client_width = window.platform().ClientWidth(window.window_id());
   window.tab_strip_place().set_width(client_width - 1);
-  Component& page_template = window.page_template();
-  page_template.set_width(client_width - 1);
-  page_template.set_height(window.status_bar().top() - 10 - page_template.top());
+  FitPage(window, window.page_template());
   EditBox& address_box = window.address_box();
   address_box.set_width(std::max(50, client_width - 10 - address_box.left()));
   if (window.state().BrowserBoxes.empty()) return;

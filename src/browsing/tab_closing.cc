@@ -5,12 +5,6 @@
 #include "browsing/page_layout.h"
 
 namespace tavern {
-namespace {
-
-constexpr int kBlankTab = 0;
-constexpr int kPopupOffset = 3;
-
-}  // namespace
 
 void ShowTabMenu(BrowserWindow& window, int /*tab_index*/) {
   const Point pointer = window.platform().PointerPosition();

@@ -22,7 +22,7 @@ struct EventPage {
 EventPage TakeEventPage(BrowserWindow& window) {
   const EventSource source = window.platform().CurrentEventSource();
   WebView* view =
-      source.kind == ComponentKind::kWebView ? window.platform().GetWebView(source.ref) : nullptr;
+      source.kind == ComponentKind::kWebView ? window.platform().Get<WebView>(source.ref) : nullptr;
   if (view == nullptr) FatalError(window.platform(), kKindMismatch, kKindMismatchMessage);
   return {source.ref, view};
 }

@@ -10,19 +10,19 @@ namespace tavern {
 // forward controls follow only the page the user sees; the events of pages
 // behind it leave them alone.
 
-// 0: the status bar names the address about to be visited.
+// The status bar names the address about to be visited.
 HandlerResult OnPageBeforeNavigate(BrowserWindow& window);
-// 3: the status bar shows the load percentage.
+// The status bar shows the load percentage.
 void OnPageProgressChange(BrowserWindow& window, int percent);
-// 5: the status bar says the page is ready, the address box shows its address.
+// The status bar says the page is ready, the address box shows its address.
 void OnPageDocumentComplete(BrowserWindow& window);
-// 6: the status bar shows the page's status text.
+// The status bar shows the page's status text.
 void OnPageStatusTextChange(BrowserWindow& window);
-// 7: the page's tab shows its title in 20 bytes.
+// The page's tab shows its title in 20 bytes.
 void OnPageTitleChange(BrowserWindow& window);
-// 8: the back or forward controls follow the page's history.
+// The back or forward controls follow the page's history.
 void OnPageCommandStateChange(BrowserWindow& window, int command, bool enabled);
-// 9: the requested page opens in a new tab; the engine's own window never does.
+// The requested page opens in a new tab; the engine's own window never does.
 HandlerResult OnPageNewWindow(BrowserWindow& window);
 
 }  // namespace tavern

@@ -29,4 +29,13 @@ class Component {
   virtual void set_tag(std::string_view tag) = 0;
 };
 
+// A component that shows a model kept apart from it (the tab strip shows a
+// TabStrip); WindowPlatform::Get<Model> finds the model through it.
+template <class Model>
+class ShowsModel {
+ public:
+  virtual ~ShowsModel() = default;
+  virtual Model& model() = 0;
+};
+
 }  // namespace tavern

@@ -1,28 +1,28 @@
-#include "gtk/event_router.h"
+#include "components/event_sources.h"
 
 #include <algorithm>
 
-namespace tavern::gtk {
+namespace tavern {
 
-EventRouter::Scope::Scope(EventRouter& router, EventSource source) : router_(router) {
-  router_.sources_.push_back(source);
+EventSources::Scope::Scope(EventSources& sources, EventSource source) : sources_(sources) {
+  sources_.stack_.push_back(source);
 }
 
-EventRouter::Scope::~Scope() { router_.sources_.pop_back(); }
+EventSources::Scope::~Scope() { sources_.stack_.pop_back(); }
 
-EventSource EventRouter::Current() const {
-  if (sources_.empty()) return EventSource{};
-  return sources_.back();
+EventSource EventSources::Current() const {
+  if (stack_.empty()) return EventSource{};
+  return stack_.back();
 }
 
-bool EventRouter::IsHandling(ComponentRef ref) const {
-  return std::any_of(sources_.begin(), sources_.end(),
+bool EventSources::IsHandling(ComponentRef ref) const {
+  return std::any_of(stack_.begin(), stack_.end(),
                      [&](const EventSource& source) { return source.ref == ref; });
 }
 
-bool EventRouter::IsHandlingWindow(int32_t window_id) const {
-  return std::any_of(sources_.begin(), sources_.end(),
+bool EventSources::IsHandlingWindow(int32_t window_id) const {
+  return std::any_of(stack_.begin(), stack_.end(),
                      [&](const EventSource& source) { return source.ref.window_id == window_id; });
 }
 
-}  // namespace tavern::gtk
+}  // namespace tavern

@@ -5,23 +5,23 @@
 
 #include "components/component_ref.h"
 
-namespace tavern::gtk {
+namespace tavern {
 
-// Keeps the sources of the events being handled now. Events nest (a handler
-// may run a nested loop, or cause another event inside its call), so the
-// sources form a stack; the innermost is the current one.
-class EventRouter {
+// The sources of the events being handled now, as both platforms keep them.
+// Events nest (a handler may run a nested loop, or cause another event inside
+// its call), so the sources form a stack; the innermost is the current one.
+class EventSources {
  public:
   // Marks `source` as the current event source while it lives.
   class Scope {
    public:
-    Scope(EventRouter& router, EventSource source);
+    Scope(EventSources& sources, EventSource source);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
    private:
-    EventRouter& router_;
+    EventSources& sources_;
   };
 
   // The innermost source; a window-kind source with zero ids when no event
@@ -33,7 +33,7 @@ class EventRouter {
   bool IsHandlingWindow(int32_t window_id) const;
 
  private:
-  std::vector<EventSource> sources_;
+  std::vector<EventSource> stack_;
 };
 
-}  // namespace tavern::gtk
+}  // namespace tavern

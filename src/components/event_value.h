@@ -5,12 +5,13 @@
 #include <string>
 #include <utility>
 
-namespace tavern::gtk {
+namespace tavern {
 
-// Gives a page's `slot` the value one event carries while that event is
+// Gives a web view's `slot` the value one event carries while that event is
 // handled, then gives the slot back its earlier value. Events nest (a handler
 // may run a main loop of its own), so each keeps its value apart. When the
-// page is gone by the end (`alive` false), the slot is left alone.
+// view is gone by the end (`alive` false), the slot is left alone. Both
+// platforms use it, so a property reads alike on each.
 class EventValue {
  public:
   EventValue(std::shared_ptr<bool> alive, std::optional<std::string>& slot, std::string value)
@@ -27,4 +28,4 @@ class EventValue {
   std::optional<std::string> earlier_;
 };
 
-}  // namespace tavern::gtk
+}  // namespace tavern

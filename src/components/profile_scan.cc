@@ -129,12 +129,10 @@ ProfileLocation FindProfileKey(const ProfileBytes& file, std::string_view sectio
     if (!NamesMatch(TrimBlanks(text.substr(0, equals)), key, file.double_byte)) continue;
     const std::string_view value = TrimBlanks(text.substr(equals + 1));
     location.key_found = true;
-    location.line_start = line.start;
     location.value_start =
         value.empty() ? line.content_end : static_cast<std::size_t>(value.data() - bytes.data());
     location.value_end = location.value_start + value.size();
     location.content_end = line.content_end;
-    location.line_end = line.end;
     return location;
   }
   return location;

@@ -16,13 +16,11 @@ namespace tavern {
 struct ProfileLocation {
   bool section_found = false;
   bool key_found = false;
-  // The key's line: its start, the value with blanks trimmed, the end of the
-  // value text before the line ending, and the end after it.
-  std::size_t line_start = 0;
+  // The key's line: the value with blanks trimmed, and the end of the value
+  // text before the line ending.
   std::size_t value_start = 0;
   std::size_t value_end = 0;
   std::size_t content_end = 0;
-  std::size_t line_end = 0;
   // Where a missing key goes: after the section's last key line, or after
   // the section line when it has none.
   std::size_t insert_at = 0;

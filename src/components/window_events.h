@@ -8,6 +8,12 @@
 
 namespace tavern {
 
+// The character OnCharInput reports for Enter.
+inline constexpr int kEnterCharacter = 13;
+
+// How far under a drop-down button's bottom edge its pop-up point lies.
+inline constexpr int kDropDownGap = 2;
+
 // What a handler gives back to the component; std::nullopt is "no value".
 using HandlerResult = std::optional<bool>;
 
@@ -27,7 +33,8 @@ class WindowEvents {
   // The window is gone; its components can no longer be reached.
   virtual void OnDestroyed(int32_t /*window_id*/) {}
 
-  // A character typed into an edit box, before the box takes it (13 is Enter).
+  // A character typed into an edit box, before the box takes it (Enter is
+  // kEnterCharacter).
   virtual void OnCharInput(const std::string& /*component*/, int /*character*/) {}
   // A push button was clicked.
   virtual void OnButtonClicked(const std::string& /*component*/) {}
@@ -40,7 +47,7 @@ class WindowEvents {
   // Toolbar button `index` was clicked (for a drop-down button: its main part).
   virtual void OnToolbarButtonClicked(const std::string& /*component*/, int /*index*/) {}
   // The arrow part of drop-down button `index` was clicked; `below` is in
-  // screen coordinates: the button's left edge, 2 pixels under its bottom edge.
+  // screen coordinates: the button's left edge, kDropDownGap under its bottom edge.
   virtual void OnToolbarDropDown(const std::string& /*component*/, int /*index*/, Point /*below*/) {
   }
 
@@ -48,20 +55,20 @@ class WindowEvents {
   virtual void OnMenuItemSelected(int /*item*/) {}
 
   // Web view events. The web view is CurrentEventSource().
-  // 0: a navigation is about to start; false cancels it.
+  // A navigation is about to start; false cancels it.
   virtual HandlerResult OnBeforeNavigate(const std::string& /*component*/) { return {}; }
-  // 3: the load progressed to `percent`.
+  // The load progressed to `percent`.
   virtual void OnProgressChange(const std::string& /*component*/, int /*percent*/) {}
-  // 5: a document completed.
+  // A document completed.
   virtual void OnDocumentComplete(const std::string& /*component*/) {}
-  // 6: the status text changed.
+  // The status text changed.
   virtual void OnStatusTextChange(const std::string& /*component*/) {}
-  // 7: the title changed.
+  // The title changed.
   virtual void OnTitleChange(const std::string& /*component*/) {}
-  // 8: going forward (command 0) or back (command 1) became allowed or not.
+  // Going forward (kNavigateForward) or back (kNavigateBack) became allowed or not.
   virtual void OnCommandStateChange(const std::string& /*component*/, int /*command*/,
                                     bool /*enabled*/) {}
-  // 9: the page asks for a new window; false cancels the engine's own window.
+  // The page asks for a new window; false cancels the engine's own window.
   virtual HandlerResult OnNewWindow(const std::string& /*component*/) { return {}; }
 };
 

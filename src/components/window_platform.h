@@ -62,16 +62,15 @@ class WindowPlatform {
 
   // The properties of any placed component; nullptr if there is none.
   virtual Component* GetComponent(ComponentRef ref) = 0;
-  // The component as a web view; nullptr if it is not one.
-  virtual WebView* GetWebView(ComponentRef ref) = 0;
-  // The component as a tab strip; nullptr if it is not one.
-  virtual TabStrip* GetTabStrip(ComponentRef ref) = 0;
-  // The component as an edit box; nullptr if it is not one.
-  virtual EditBox* GetEditBox(ComponentRef ref) = 0;
-  // The component as a status bar; nullptr if it is not one.
-  virtual StatusBar* GetStatusBar(ComponentRef ref) = 0;
-  // The component as a toolbar; nullptr if it is not one.
-  virtual Toolbar* GetToolbar(ComponentRef ref) = 0;
+  // The component as a `Kind` (WebView, TabStrip, EditBox, StatusBar or
+  // Toolbar); nullptr if it is not one.
+  template <class Kind>
+  Kind* Get(ComponentRef ref) {
+    Component* component = GetComponent(ref);
+    if (auto* kind = dynamic_cast<Kind*>(component)) return kind;
+    if (auto* shows = dynamic_cast<ShowsModel<Kind>*>(component)) return &shows->model();
+    return nullptr;
+  }
 
   // Enables or disables menu item `item` of the window, wherever it shows.
   virtual void SetMenuItemDisabled(int32_t window_id, int item, bool disabled) = 0;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "components/component_ref.h"
+#include "components/event_sources.h"
 #include "components/window_events.h"
-#include "gtk/event_router.h"
 
 namespace tavern::gtk {
 
@@ -12,7 +12,7 @@ namespace tavern::gtk {
 // component's name in the definition (its template's for a copy) and its
 // own identity as the event source.
 struct ComponentContext {
-  EventRouter* router = nullptr;
+  EventSources* sources = nullptr;
   WindowEvents* events = nullptr;
   std::string name;
   EventSource source;
@@ -21,7 +21,7 @@ struct ComponentContext {
   // current event source; gives what `raise` gives.
   template <class Handler>
   auto Raise(Handler&& raise) const {
-    EventRouter::Scope scope(*router, source);
+    EventSources::Scope scope(*sources, source);
     return raise(*events);
   }
 };

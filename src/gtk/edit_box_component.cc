@@ -5,7 +5,7 @@
 namespace tavern::gtk {
 
 int TypedCharacter(const GdkEventKey& event) {
-  if (event.keyval == GDK_KEY_Return || event.keyval == GDK_KEY_KP_Enter) return 13;
+  if (event.keyval == GDK_KEY_Return || event.keyval == GDK_KEY_KP_Enter) return kEnterCharacter;
   // Shortcuts (Ctrl+C, Alt+letter) type nothing.
   if ((event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return 0;
   return static_cast<int>(gdk_keyval_to_unicode(event.keyval));

@@ -60,7 +60,7 @@ std::optional<int32_t> GtkPlatform::LoadWindow(const WindowDefinition& definitio
                                                WindowEvents& events) {
   if (!have_display_) return std::nullopt;
   const int32_t id = next_window_id_++;
-  auto window = std::make_unique<PlatformWindow>(id, definition, events, router_);
+  auto window = std::make_unique<PlatformWindow>(id, definition, events, sources_);
   window->set_close_requested_handler([this, id] { CloseWindow(id); });
   PlatformWindow& shown = *window;
   windows_[id] = std::move(window);
@@ -130,27 +130,6 @@ Component* GtkPlatform::GetComponent(ComponentRef ref) {
   return w ? w->components().GetComponent(ref.component_id) : nullptr;
 }
 
-WebView* GtkPlatform::GetWebView(ComponentRef ref) {
-  return dynamic_cast<WebViewComponent*>(GetComponent(ref));
-}
-
-TabStrip* GtkPlatform::GetTabStrip(ComponentRef ref) {
-  auto* strip = dynamic_cast<TabStripComponent*>(GetComponent(ref));
-  return strip ? &strip->model() : nullptr;
-}
-
-EditBox* GtkPlatform::GetEditBox(ComponentRef ref) {
-  return dynamic_cast<EditBoxComponent*>(GetComponent(ref));
-}
-
-StatusBar* GtkPlatform::GetStatusBar(ComponentRef ref) {
-  return dynamic_cast<StatusBarComponent*>(GetComponent(ref));
-}
-
-Toolbar* GtkPlatform::GetToolbar(ComponentRef ref) {
-  return dynamic_cast<ToolbarComponent*>(GetComponent(ref));
-}
-
 void GtkPlatform::SetMenuItemDisabled(int32_t window_id, int item, bool disabled) {
   if (PlatformWindow* w = window(window_id)) w->menus().SetMenuItemDisabled(item, disabled);
 }
@@ -217,7 +196,7 @@ PlatformWindow* GtkPlatform::window(int32_t window_id) {
 void GtkPlatform::DestroyWindow(int32_t window_id) {
   const auto found = windows_.find(window_id);
   if (found == windows_.end()) return;
-  if (router_.IsHandlingWindow(window_id)) {
+  if (sources_.IsHandlingWindow(window_id)) {
     // A handler of this window runs a nested loop: not from under its feet.
     Glib::signal_timeout().connect_once([this, window_id] { DestroyWindow(window_id); },
                                         kDestroyRetryMilliseconds);
@@ -229,7 +208,7 @@ void GtkPlatform::DestroyWindow(int32_t window_id) {
   gone->components().DestroyAll();
   gone.reset();
   {
-    EventRouter::Scope scope(router_, {{window_id, 0}, ComponentKind::kWindow});
+    EventSources::Scope scope(sources_, {{window_id, 0}, ComponentKind::kWindow});
     events.OnDestroyed(window_id);
   }
   if (const auto loop = modal_loops_.find(window_id); loop != modal_loops_.end()) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "components/event_sources.h"
 #include "components/window_platform.h"
-#include "gtk/event_router.h"
 #include "gtk/page/page.h"
 #include "gtk/platform_window.h"
 
@@ -41,13 +41,8 @@ class GtkPlatform : public WindowPlatform {
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;
-  EventSource CurrentEventSource() override { return router_.Current(); }
+  EventSource CurrentEventSource() override { return sources_.Current(); }
   Component* GetComponent(ComponentRef ref) override;
-  WebView* GetWebView(ComponentRef ref) override;
-  TabStrip* GetTabStrip(ComponentRef ref) override;
-  EditBox* GetEditBox(ComponentRef ref) override;
-  StatusBar* GetStatusBar(ComponentRef ref) override;
-  Toolbar* GetToolbar(ComponentRef ref) override;
   void SetMenuItemDisabled(int32_t window_id, int item, bool disabled) override;
   bool MenuItemDisabled(int32_t window_id, int item) override;
   void PopupMenu(int32_t window_id, int menu, Point screen_point) override;
@@ -75,7 +70,7 @@ class GtkPlatform : public WindowPlatform {
   std::string run_directory_;
   PageFactory pages_;
   bool have_display_ = false;
-  EventRouter router_;
+  EventSources sources_;
   std::map<int32_t, std::unique_ptr<PlatformWindow>> windows_;
   int32_t next_window_id_ = 1;
   std::vector<std::function<void()>> exit_routines_;

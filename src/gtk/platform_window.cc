@@ -15,11 +15,11 @@ constexpr const char* kIconName = "tavern-browser";
 }  // namespace
 
 PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, WindowEvents& events,
-                               EventRouter& router)
+                               EventSources& sources)
     : id_(id),
       definition_(definition),
       events_(events),
-      router_(router),
+      sources_(sources),
       column_(Gtk::ORIENTATION_VERTICAL, 0),
       menus_(definition_, [this](int item) { RaiseMenuItemSelected(item); }) {
   window_.set_title(definition_.caption);
@@ -56,7 +56,7 @@ PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, W
   }
   area_.set_planned_size(definition_.outer_width, definition_.outer_height - menu_height);
   area_.set_resized_handler([this] { RaiseSizeChanged(); });
-  components_ = std::make_unique<WindowComponents>(id_, definition_, area_, events_, router_);
+  components_ = std::make_unique<WindowComponents>(id_, definition_, area_, events_, sources_);
   PlaceOnScreen(window_, definition_);
 }
 
@@ -91,18 +91,18 @@ void PlatformWindow::set_close_requested_handler(std::function<void()> handler) 
 }
 
 void PlatformWindow::RaiseCreated() {
-  EventRouter::Scope scope(router_, {{id_, 0}, ComponentKind::kWindow});
+  EventSources::Scope scope(sources_, {{id_, 0}, ComponentKind::kWindow});
   events_.OnCreated(id_);
 }
 
 void PlatformWindow::RaiseSizeChanged() {
   area_.MarkSizeReported();
-  EventRouter::Scope scope(router_, {{id_, 0}, ComponentKind::kWindow});
+  EventSources::Scope scope(sources_, {{id_, 0}, ComponentKind::kWindow});
   events_.OnSizeChanged(id_);
 }
 
 void PlatformWindow::RaiseMenuItemSelected(int item) {
-  EventRouter::Scope scope(router_, {{id_, 0}, ComponentKind::kWindow});
+  EventSources::Scope scope(sources_, {{id_, 0}, ComponentKind::kWindow});
   events_.OnMenuItemSelected(item);
 }
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "components/event_sources.h"
 #include "components/window_definition.h"
 #include "components/window_events.h"
 #include "gtk/client_area.h"
-#include "gtk/event_router.h"
 #include "gtk/window_components.h"
 #include "gtk/window_menus.h"
 
@@ -22,7 +22,7 @@ namespace tavern::gtk {
 class PlatformWindow {
  public:
   PlatformWindow(int32_t id, const WindowDefinition& definition, WindowEvents& events,
-                 EventRouter& router);
+                 EventSources& sources);
   ~PlatformWindow();
   PlatformWindow(const PlatformWindow&) = delete;
   PlatformWindow& operator=(const PlatformWindow&) = delete;
@@ -52,7 +52,7 @@ class PlatformWindow {
   int32_t id_;
   WindowDefinition definition_;
   WindowEvents& events_;
-  EventRouter& router_;
+  EventSources& sources_;
 
   Gtk::Window window_;
   Gtk::Box column_;

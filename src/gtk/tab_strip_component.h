@@ -11,13 +11,13 @@ namespace tavern::gtk {
 
 // The tab strip component: the TabStrip model, which raises the strip's
 // events, and the view that draws it and feeds the user's clicks into it.
-class TabStripComponent : public Placed<Component> {
+class TabStripComponent : public Placed<Component>, public ShowsModel<TabStrip> {
  public:
   TabStripComponent(ClientArea& area, const ComponentDefinition& definition,
                     ComponentContext context);
   ~TabStripComponent() override;
 
-  TabStrip& model() { return model_; }
+  TabStrip& model() override { return model_; }
   TabStripView& view() { return view_; }
 
  private:

@@ -125,7 +125,7 @@ void ToolbarComponent::RaiseDropDown(int index) {
     gdk_window_get_origin(window, &origin_x, &origin_y);
     GtkAllocation allocation;
     gtk_widget_get_allocation(item_widget, &allocation);
-    below = {origin_x + allocation.x, origin_y + allocation.y + allocation.height + 2};
+    below = {origin_x + allocation.x, origin_y + allocation.y + allocation.height + kDropDownGap};
   }
   context_.Raise(
       [&](WindowEvents& events) { events.OnToolbarDropDown(context_.name, index, below); });

@@ -23,8 +23,8 @@ constexpr unsigned kFreeRetryMilliseconds = 20;
 }  // namespace
 
 WindowComponents::WindowComponents(int32_t window_id, const WindowDefinition& definition,
-                                   ClientArea& area, WindowEvents& events, EventRouter& router)
-    : window_id_(window_id), area_(area), events_(events), router_(router) {
+                                   ClientArea& area, WindowEvents& events, EventSources& sources)
+    : window_id_(window_id), area_(area), events_(events), sources_(sources) {
   // Ids follow the definition's order. The client area draws later children
   // over earlier ones, so the docked bars go in first: controls placed over
   // them (the address box over the toolbar) stay in sight.
@@ -65,7 +65,7 @@ std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id,
   }
   const auto& model = static_cast<const WebViewComponent&>(*found->second.component);
   const int32_t id = next_component_id_++;
-  ComponentContext context{&router_, &events_, found->second.name,
+  ComponentContext context{&sources_, &events_, found->second.name,
                            EventSource{{window_id_, id}, ComponentKind::kWebView}};
   auto copy = std::make_unique<WebViewComponent>(area_, model, std::move(context));
   std::unique_ptr<Page> page = factory(model.FontSize(), copy->PageEvents());
@@ -122,7 +122,7 @@ void WindowComponents::DestroyAll() {
 
 std::unique_ptr<Component> WindowComponents::MakeComponent(const ComponentDefinition& definition,
                                                            ComponentRef ref) {
-  ComponentContext context{&router_, &events_, definition.name, EventSource{ref, definition.kind}};
+  ComponentContext context{&sources_, &events_, definition.name, EventSource{ref, definition.kind}};
   switch (definition.kind) {
     case ComponentKind::kTabStrip:
       return std::make_unique<TabStripComponent>(area_, definition, std::move(context));
@@ -166,7 +166,7 @@ void WindowComponents::FreeLater(int32_t component_id, std::unique_ptr<Component
   // its handler ran a nested loop meanwhile.
   sigc::connection retry = Glib::signal_timeout().connect(
       [this, component_id] {
-        if (router_.IsHandling({window_id_, component_id})) return true;
+        if (sources_.IsHandling({window_id_, component_id})) return true;
         std::erase_if(to_free_,
                       [&](const PendingFree& item) { return item.component_id == component_id; });
         return false;

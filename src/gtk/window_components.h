@@ -12,10 +12,10 @@
 
 #include "components/component.h"
 #include "components/component_ref.h"
+#include "components/event_sources.h"
 #include "components/window_definition.h"
 #include "components/window_events.h"
 #include "gtk/client_area.h"
-#include "gtk/event_router.h"
 #include "gtk/page/page.h"
 
 namespace tavern::gtk {
@@ -28,7 +28,7 @@ class WindowComponents {
   // Makes the components of `definition` in `area`, raising their events to
   // `events` as components of window `window_id`.
   WindowComponents(int32_t window_id, const WindowDefinition& definition, ClientArea& area,
-                   WindowEvents& events, EventRouter& router);
+                   WindowEvents& events, EventSources& sources);
   ~WindowComponents();
   WindowComponents(const WindowComponents&) = delete;
   WindowComponents& operator=(const WindowComponents&) = delete;
@@ -67,7 +67,7 @@ class WindowComponents {
   const int32_t window_id_;
   ClientArea& area_;
   WindowEvents& events_;
-  EventRouter& router_;
+  EventSources& sources_;
   std::map<int32_t, Entry> components_;
   std::vector<int32_t> stacking_;
   int32_t next_component_id_ = 1;

@@ -7,8 +7,6 @@
 namespace tavern {
 namespace {
 
-constexpr int kEnter = 13;
-
 class SettingsWindowEvents : public WindowEvents {
  public:
   explicit SettingsWindowEvents(WindowPlatform& platform) : platform_(platform) {}
@@ -24,7 +22,7 @@ class SettingsWindowEvents : public WindowEvents {
   }
 
   void OnCharInput(const std::string& component, int character) override {
-    if (component == kHomePageEditName && character == kEnter) SaveHomePage();
+    if (component == kHomePageEditName && character == kEnterCharacter) SaveHomePage();
   }
 
  private:
@@ -32,7 +30,7 @@ class SettingsWindowEvents : public WindowEvents {
   // write is not reported: the file keeps what it held.
   void SaveHomePage() {
     const std::optional<ComponentRef> edit = platform_.FindComponent(window_id_, kHomePageEditName);
-    EditBox* box = edit ? platform_.GetEditBox(*edit) : nullptr;
+    EditBox* box = edit ? platform_.Get<EditBox>(*edit) : nullptr;
     if (box != nullptr) {
       WriteProfileString(ConfigPath(platform_), kHomePageSection, kHomePageKey, box->text());
     }

@@ -123,7 +123,7 @@ TEST_F(TabSwitchingTest, ALateEventOfAClosedPageChangesNothing) {
   CloseCurrentFromTab(3);
   // The platform drops a destroyed page's events; the handlers also stand
   // firm if one slipped through: nothing in the list is that page.
-  EXPECT_EQ(platform_.GetWebView(closed), nullptr);
+  EXPECT_EQ(platform_.Get<WebView>(closed), nullptr);
   const std::vector<std::string> captions = Captions();
   EXPECT_EQ(boxes().IndexOf(closed), std::nullopt);
   EXPECT_EQ(Captions(), captions);

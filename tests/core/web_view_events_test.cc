@@ -194,7 +194,7 @@ struct ForgedCase {
 class EventSourceCheckTest : public WebViewEventsTest,
                              public ::testing::WithParamInterface<ForgedCase> {};
 
-TEST_P(EventSourceCheckTest, ASourceThatIsNoWebViewIsFatalError5) {
+TEST_P(EventSourceCheckTest, ASourceThatIsNoWebViewIsAKindMismatch) {
   const ComponentRef page = shown();
   platform_.ForgeNextEventSource(
       {platform_.Ref(main_window(), kAddressBoxName), ComponentKind::kEditBox});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,15 +89,18 @@ class FakeToolbar : public Placed<Toolbar> {
   std::vector<unsigned> states;
 };
 
-class FakeTabStrip : public Placed<Component> {
+class FakeTabStrip : public Placed<Component>, public ShowsModel<TabStrip> {
  public:
-  explicit FakeTabStrip(std::vector<std::string> tabs) : model(std::move(tabs)) {}
-  TabStrip model;
+  explicit FakeTabStrip(std::vector<std::string> captions) : tabs(std::move(captions)) {}
+  TabStrip& model() override { return tabs; }
+  TabStrip tabs;
 };
 
 // A page that loads nothing: the test says what the engine would report.
 class FakeWebView : public Placed<WebView> {
  public:
+  ~FakeWebView() override { *alive = false; }
+
   std::string url() const override { return event_url ? *event_url : current_url; }
   void set_url(std::string_view address) override;
   std::string StatusText() const override {
@@ -120,6 +124,8 @@ class FakeWebView : public Placed<WebView> {
   bool can_go_forward = false;
   std::vector<std::string> url_writes;
   std::vector<int> commands;
+  // False once the view is destroyed.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   // Called inside set_url, as a real page may raise its navigation event there.
   std::function<void(const std::string&)> on_url_write;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "components/event_value.h"
 #include "text/utf8.h"
 
 namespace tavern::fake {
@@ -75,16 +76,6 @@ FakePlatform::FakePlatform(std::string run_directory) : run_directory_(std::move
 
 FakePlatform::~FakePlatform() = default;
 
-template <class Result>
-Result FakePlatform::WithSource(EventSource source, const std::function<Result()>& call) {
-  sources_.push_back(source);
-  struct Pop {
-    std::vector<EventSource>& sources;
-    ~Pop() { sources.pop_back(); }
-  } pop{sources_};
-  return call();
-}
-
 std::optional<int32_t> FakePlatform::LoadWindow(const WindowDefinition& definition,
                                                 WindowEvents& events) {
   if (fail_window_loads) return std::nullopt;
@@ -124,13 +115,12 @@ std::optional<int32_t> FakePlatform::LoadWindow(const WindowDefinition& definiti
         auto strip = placed(std::type_identity<FakeTabStrip>{}, c.tabs);
         WindowEvents* handlers = &events;
         const std::string name = c.name;
-        strip->model.set_current_tab_changed_handler([this, ref, handlers, name] {
-          WithSource<void>({ref, ComponentKind::kTabStrip},
-                           [&] { handlers->OnCurrentTabChanged(name); });
+        strip->tabs.set_current_tab_changed_handler([this, ref, handlers, name] {
+          WithSource({ref, ComponentKind::kTabStrip}, [&] { handlers->OnCurrentTabChanged(name); });
         });
-        strip->model.set_tab_right_clicked_handler([this, ref, handlers, name](int index) {
-          WithSource<void>({ref, ComponentKind::kTabStrip},
-                           [&] { handlers->OnTabRightClicked(name, index); });
+        strip->tabs.set_tab_right_clicked_handler([this, ref, handlers, name](int index) {
+          WithSource({ref, ComponentKind::kTabStrip},
+                     [&] { handlers->OnTabRightClicked(name, index); });
         });
         made = std::move(strip);
         break;
@@ -180,8 +170,8 @@ std::optional<int32_t> FakePlatform::LoadWindow(const WindowDefinition& definiti
 
   ActionScope scope(*this);
   const EventSource source{{id, 0}, ComponentKind::kWindow};
-  WithSource<void>(source, [&] { events.OnCreated(id); });
-  if (WindowExists(id)) WithSource<void>(source, [&] { events.OnSizeChanged(id); });
+  WithSource(source, [&] { events.OnCreated(id); });
+  if (WindowExists(id)) WithSource(source, [&] { events.OnSizeChanged(id); });
   return id;
 }
 
@@ -290,37 +280,11 @@ int FakePlatform::ClientWidth(int32_t window_id) {
   return w ? w->client_width : 0;
 }
 
-EventSource FakePlatform::CurrentEventSource() {
-  if (sources_.empty()) return {{main_window_, 0}, ComponentKind::kWindow};
-  return sources_.back();
-}
-
 Component* FakePlatform::GetComponent(ComponentRef ref) {
   Window* w = FindWindow(ref.window_id);
   if (w == nullptr) return nullptr;
   const auto found = w->components.find(ref.component_id);
   return found == w->components.end() ? nullptr : found->second.get();
-}
-
-WebView* FakePlatform::GetWebView(ComponentRef ref) {
-  return dynamic_cast<WebView*>(GetComponent(ref));
-}
-
-TabStrip* FakePlatform::GetTabStrip(ComponentRef ref) {
-  auto* strip = dynamic_cast<FakeTabStrip*>(GetComponent(ref));
-  return strip ? &strip->model : nullptr;
-}
-
-EditBox* FakePlatform::GetEditBox(ComponentRef ref) {
-  return dynamic_cast<EditBox*>(GetComponent(ref));
-}
-
-StatusBar* FakePlatform::GetStatusBar(ComponentRef ref) {
-  return dynamic_cast<StatusBar*>(GetComponent(ref));
-}
-
-Toolbar* FakePlatform::GetToolbar(ComponentRef ref) {
-  return dynamic_cast<Toolbar*>(GetComponent(ref));
 }
 
 void FakePlatform::SetMenuItemDisabled(int32_t window_id, int item, bool disabled) {
@@ -375,8 +339,8 @@ void FakePlatform::TypeText(int32_t window_id, const std::string& component,
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t length = CharLengthAt(text, pos);
     const std::string character = text.substr(pos, length);
-    WithSource<void>({ref, ComponentKind::kEditBox},
-                     [&] { EventsOf(window_id)->OnCharInput(component, DecodeChar(character)); });
+    WithSource({ref, ComponentKind::kEditBox},
+               [&] { EventsOf(window_id)->OnCharInput(component, DecodeChar(character)); });
     Edit(window_id, component).text_ += character;
     pos += length;
   }
@@ -385,8 +349,8 @@ void FakePlatform::TypeText(int32_t window_id, const std::string& component,
 void FakePlatform::PressEnter(int32_t window_id, const std::string& component) {
   ActionScope scope(*this);
   const ComponentRef ref = Ref(window_id, component);
-  WithSource<void>({ref, ComponentKind::kEditBox},
-                   [&] { EventsOf(window_id)->OnCharInput(component, 13); });
+  WithSource({ref, ComponentKind::kEditBox},
+             [&] { EventsOf(window_id)->OnCharInput(component, kEnterCharacter); });
 }
 
 void FakePlatform::ClickTab(int index) {
@@ -436,15 +400,15 @@ void FakePlatform::ClickToolbarArrow(int index) {
   if (ToolbarOf().ButtonState(index) & kButtonDisabled) return;
   Window& w = MainWindow();
   // Buttons are 24 pixels wide; the window's client area starts at 100, 100 on the screen.
-  const Point below{100 + 24 * index, 100 + ToolbarOf().height() + 2};
+  const Point below{100 + 24 * index, 100 + ToolbarOf().height() + kDropDownGap};
   w.events->OnToolbarDropDown(NameOfKind(*w.definition, ComponentKind::kToolbar), index, below);
 }
 
 void FakePlatform::ClickButton(int32_t window_id, const std::string& component) {
   ActionScope scope(*this);
   const ComponentRef ref = Ref(window_id, component);
-  WithSource<void>({ref, ComponentKind::kButton},
-                   [&] { EventsOf(window_id)->OnButtonClicked(component); });
+  WithSource({ref, ComponentKind::kButton},
+             [&] { EventsOf(window_id)->OnButtonClicked(component); });
 }
 
 void FakePlatform::CloseByUser(int32_t window_id) {
@@ -466,8 +430,8 @@ void FakePlatform::ResizeClient(int32_t window_id, int width, int height) {
       bar->place = {0, height - kStatusBarHeight, width, kStatusBarHeight};
     }
   }
-  WithSource<void>({{window_id, 0}, ComponentKind::kWindow},
-                   [&] { w->events->OnSizeChanged(window_id); });
+  WithSource({{window_id, 0}, ComponentKind::kWindow},
+             [&] { w->events->OnSizeChanged(window_id); });
 }
 
 void FakePlatform::FailNextInsertTab() {
@@ -490,65 +454,64 @@ EventSource FakePlatform::SourceFor(ComponentRef page) {
 
 HandlerResult FakePlatform::RaiseBeforeNavigate(ComponentRef page, const std::string& address) {
   ActionScope scope(*this);
-  Page(page).event_url = address;
-  const HandlerResult result = WithSource<HandlerResult>(SourceFor(page), [&] {
-    return EventsOf(page.window_id)->OnBeforeNavigate(TemplateName(page));
-  });
-  if (auto* view = dynamic_cast<FakeWebView*>(GetComponent(page))) {
-    view->event_url.reset();
-    if (result != false) view->current_url = address;
+  FakeWebView& view = Page(page);
+  const std::shared_ptr<bool> alive = view.alive;
+  HandlerResult result;
+  {
+    EventValue url(alive, view.event_url, address);
+    result = WithSource(SourceFor(page), [&] {
+      return EventsOf(page.window_id)->OnBeforeNavigate(TemplateName(page));
+    });
   }
+  if (*alive && result != false) view.current_url = address;
   return result;
 }
 
 void FakePlatform::RaiseProgress(ComponentRef page, int percent) {
   ActionScope scope(*this);
-  WithSource<void>(SourceFor(page), [&] {
-    EventsOf(page.window_id)->OnProgressChange(TemplateName(page), percent);
-  });
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnProgressChange(TemplateName(page), percent); });
 }
 
 void FakePlatform::RaiseDocumentComplete(ComponentRef page, const std::string& address) {
   ActionScope scope(*this);
-  Page(page).event_url = address;
-  Page(page).current_url = address;
-  WithSource<void>(SourceFor(page),
-                   [&] { EventsOf(page.window_id)->OnDocumentComplete(TemplateName(page)); });
-  if (auto* view = dynamic_cast<FakeWebView*>(GetComponent(page))) view->event_url.reset();
+  FakeWebView& view = Page(page);
+  view.current_url = address;
+  EventValue url(view.alive, view.event_url, address);
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnDocumentComplete(TemplateName(page)); });
 }
 
 void FakePlatform::RaiseStatusText(ComponentRef page, const std::string& text) {
   ActionScope scope(*this);
   Page(page).status_text = text;
-  WithSource<void>(SourceFor(page),
-                   [&] { EventsOf(page.window_id)->OnStatusTextChange(TemplateName(page)); });
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnStatusTextChange(TemplateName(page)); });
 }
 
 void FakePlatform::RaiseTitle(ComponentRef page, const std::string& title) {
   ActionScope scope(*this);
-  Page(page).event_caption = title;
-  Page(page).title = title;
-  WithSource<void>(SourceFor(page),
-                   [&] { EventsOf(page.window_id)->OnTitleChange(TemplateName(page)); });
-  if (auto* view = dynamic_cast<FakeWebView*>(GetComponent(page))) view->event_caption.reset();
+  FakeWebView& view = Page(page);
+  view.title = title;
+  EventValue caption(view.alive, view.event_caption, title);
+  WithSource(SourceFor(page), [&] { EventsOf(page.window_id)->OnTitleChange(TemplateName(page)); });
 }
 
 void FakePlatform::RaiseCommandState(ComponentRef page, int command, bool enabled) {
   ActionScope scope(*this);
   if (command == kNavigateBack) Page(page).can_go_back = enabled;
   if (command == kNavigateForward) Page(page).can_go_forward = enabled;
-  WithSource<void>(SourceFor(page), [&] {
+  WithSource(SourceFor(page), [&] {
     EventsOf(page.window_id)->OnCommandStateChange(TemplateName(page), command, enabled);
   });
 }
 
 HandlerResult FakePlatform::RaiseNewWindow(ComponentRef page, const std::string& address) {
   ActionScope scope(*this);
-  Page(page).event_status_text = address;
-  const HandlerResult result = WithSource<HandlerResult>(
-      SourceFor(page), [&] { return EventsOf(page.window_id)->OnNewWindow(TemplateName(page)); });
-  if (auto* view = dynamic_cast<FakeWebView*>(GetComponent(page))) view->event_status_text.reset();
-  return result;
+  FakeWebView& view = Page(page);
+  EventValue status_text(view.alive, view.event_status_text, address);
+  return WithSource(SourceFor(page),
+                    [&] { return EventsOf(page.window_id)->OnNewWindow(TemplateName(page)); });
 }
 
 bool FakePlatform::WindowEnabled(int32_t window_id) const {
@@ -570,7 +533,7 @@ FakeWebView& FakePlatform::Page(ComponentRef ref) {
 
 TabStrip& FakePlatform::Tabs() {
   Window& w = MainWindow();
-  return *GetTabStrip(Ref(w.id, NameOfKind(*w.definition, ComponentKind::kTabStrip)));
+  return *Get<TabStrip>(Ref(w.id, NameOfKind(*w.definition, ComponentKind::kTabStrip)));
 }
 
 FakeEditBox& FakePlatform::AddressBox() {

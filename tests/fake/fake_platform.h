@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/event_sources.h"
 #include "components/window_platform.h"
 #include "fake/fake_components.h"
 
@@ -48,13 +49,8 @@ class FakePlatform : public WindowPlatform {
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;
-  EventSource CurrentEventSource() override;
+  EventSource CurrentEventSource() override { return sources_.Current(); }
   Component* GetComponent(ComponentRef ref) override;
-  WebView* GetWebView(ComponentRef ref) override;
-  TabStrip* GetTabStrip(ComponentRef ref) override;
-  EditBox* GetEditBox(ComponentRef ref) override;
-  StatusBar* GetStatusBar(ComponentRef ref) override;
-  Toolbar* GetToolbar(ComponentRef ref) override;
   void SetMenuItemDisabled(int32_t window_id, int item, bool disabled) override;
   bool MenuItemDisabled(int32_t window_id, int item) override;
   void PopupMenu(int32_t window_id, int menu, Point screen_point) override;
@@ -152,8 +148,12 @@ class FakePlatform : public WindowPlatform {
   void Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
   void RunPosted();
   EventSource SourceFor(ComponentRef page);
-  template <class Result>
-  Result WithSource(EventSource source, const std::function<Result()>& call);
+  // Calls `call` while `source` is the current event source.
+  template <class Call>
+  auto WithSource(EventSource source, Call&& call) {
+    EventSources::Scope scope(sources_, source);
+    return call();
+  }
   WindowEvents* EventsOf(int32_t window_id) const;
   std::string TemplateName(ComponentRef page) const;
 
@@ -162,7 +162,7 @@ class FakePlatform : public WindowPlatform {
   int32_t next_window_id_ = 1;
   int32_t main_window_ = 0;
   std::vector<std::function<void()>> exit_routines_;
-  std::vector<EventSource> sources_;
+  EventSources sources_;
   std::optional<EventSource> forged_source_;
   std::deque<std::function<void()>> posted_;
   int action_depth_ = 0;

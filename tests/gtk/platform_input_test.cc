@@ -38,7 +38,7 @@ using PlatformInputTest = PlatformTest;
 
 TEST_F(PlatformInputTest, TypedCharactersAreRaisedBeforeTheBoxTakesThemAndEnterIs13) {
   const int32_t id = Load(FormWindow());
-  auto* edit = dynamic_cast<EditBoxComponent*>(platform().GetEditBox(Ref(id, "编辑框1")));
+  auto* edit = dynamic_cast<EditBoxComponent*>(platform().Get<EditBox>(Ref(id, "编辑框1")));
   ASSERT_NE(edit, nullptr);
   GtkWidget* entry = GTK_WIDGET(edit->entry().gobj());
   // The edit box, the first tab stop, is the window's focus from the start
@@ -83,7 +83,7 @@ TEST_F(PlatformInputTest, APushButtonClickIsRaisedAndTheButtonIsNoDefault) {
 
 TEST_F(PlatformInputTest, EscClosesTheWindowOnceTheHandlerHasReturned) {
   const int32_t id = Load(FormWindow());
-  auto* edit = dynamic_cast<EditBoxComponent*>(platform().GetEditBox(Ref(id, "编辑框1")));
+  auto* edit = dynamic_cast<EditBoxComponent*>(platform().Get<EditBox>(Ref(id, "编辑框1")));
   PressKey(GTK_WIDGET(edit->entry().gobj()), GDK_KEY_Escape);
   ASSERT_TRUE(WaitUntil([&] { return platform().window(id) == nullptr; }));
   RecordingEvents::Record destroyed;

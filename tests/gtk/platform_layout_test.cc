@@ -70,7 +70,7 @@ TEST_F(PlatformLayoutTest, MainWindowComponentsSitWhereTheDefinitionPlacesThem) 
   EXPECT_EQ((Rect{label_box.x, label_box.y, label_box.width, label_box.height}),
             (Rect{240, 0, 40, 32}));
   auto* status =
-      dynamic_cast<StatusBarComponent*>(platform().GetStatusBar(Ref(id, kStatusBarName)));
+      dynamic_cast<StatusBarComponent*>(platform().Get<StatusBar>(Ref(id, kStatusBarName)));
   ASSERT_NE(status, nullptr);
   const GdkRectangle status_box = BoxIn(GTK_WIDGET(status->row().gobj()), area);
   EXPECT_EQ(status_box.y, client_height - 20);
@@ -111,7 +111,7 @@ TEST_F(PlatformLayoutTest, CreatedThenSizeChangedAreRaisedInsideTheLoadWithThePl
   } probe(raw_platform_);
   probe.on_size = [&](int32_t id) {
     width_seen = platform().ClientWidth(id);
-    status_top_seen = platform().GetStatusBar(Ref(id, "状态"))->top();
+    status_top_seen = platform().Get<StatusBar>(Ref(id, "状态"))->top();
   };
   const std::optional<int32_t> id = platform().LoadWindow(SmallWindow(), probe);
   ASSERT_TRUE(id);
@@ -128,7 +128,7 @@ TEST_F(PlatformLayoutTest, CreatedThenSizeChangedAreRaisedInsideTheLoadWithThePl
   // no second event.
   Settle();
   EXPECT_EQ(probe.Names().size(), 2u);
-  EXPECT_EQ(platform().GetStatusBar(Ref(*id, "状态"))->top(), 280);
+  EXPECT_EQ(platform().Get<StatusBar>(Ref(*id, "状态"))->top(), 280);
 }
 
 TEST_F(PlatformLayoutTest, ResizingRaisesSizeChangedAndTheWindowCanShrinkAgain) {

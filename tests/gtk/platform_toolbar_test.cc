@@ -15,7 +15,7 @@ class PlatformToolbarTest : public PlatformTest {
  protected:
   void SetUp() override {
     id_ = Load(MainWindowDefinition());
-    toolbar_ = dynamic_cast<ToolbarComponent*>(platform().GetToolbar(Ref(id_, kToolbarName)));
+    toolbar_ = dynamic_cast<ToolbarComponent*>(platform().Get<Toolbar>(Ref(id_, kToolbarName)));
     ASSERT_NE(toolbar_, nullptr);
   }
   int32_t id_ = 0;

@@ -21,7 +21,7 @@ class PlatformWebViewTest : public PlatformTest {
     return copy.value_or(ComponentRef{});
   }
   GtkWidget* WidgetOf(ComponentRef ref) {
-    auto* view = dynamic_cast<WebViewComponent*>(platform().GetWebView(ref));
+    auto* view = dynamic_cast<WebViewComponent*>(platform().Get<WebView>(ref));
     return view == nullptr || view->page() == nullptr ? nullptr : view->page()->widget();
   }
   bool Mapped(ComponentRef ref) { return gtk_widget_get_mapped(WidgetOf(ref)); }
@@ -32,7 +32,7 @@ class PlatformWebViewTest : public PlatformTest {
 };
 
 TEST_F(PlatformWebViewTest, ACopyTakesTheTemplatesPlacePresentSizeAndTextSizeHiddenBehindIt) {
-  WebView* model = platform().GetWebView(template_);
+  WebView* model = platform().Get<WebView>(template_);
   ASSERT_NE(model, nullptr);
   model->set_width(700);
   model->set_height(400);
@@ -40,7 +40,7 @@ TEST_F(PlatformWebViewTest, ACopyTakesTheTemplatesPlacePresentSizeAndTextSizeHid
   const ComponentRef copy = Copy();
   EXPECT_EQ(copy.window_id, id_);
   EXPECT_NE(copy.component_id, template_.component_id);
-  WebView* view = platform().GetWebView(copy);
+  WebView* view = platform().Get<WebView>(copy);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ((Rect{view->left(), view->top(), view->width(), view->height()}),
             (Rect{4, 56, 700, 400}));
@@ -70,9 +70,9 @@ TEST_F(PlatformWebViewTest, ACopyFailsWhenThePageCannotBeMade) {
 TEST_F(PlatformWebViewTest, OnlyTheFrontMostShownPageIsMapped) {
   const ComponentRef first = Copy();
   const ComponentRef second = Copy();
-  platform().GetWebView(first)->set_visible(true);
+  platform().Get<WebView>(first)->set_visible(true);
   platform().BringToTop(first);
-  platform().GetWebView(second)->set_visible(true);
+  platform().Get<WebView>(second)->set_visible(true);
   ASSERT_TRUE(WaitUntil([&] { return Mapped(first); }));
   Settle();
   // The second was made behind the template, so the first stays in front.
@@ -82,7 +82,7 @@ TEST_F(PlatformWebViewTest, OnlyTheFrontMostShownPageIsMapped) {
   ASSERT_TRUE(WaitUntil([&] { return Mapped(second); }));
   EXPECT_FALSE(Mapped(first));
   // Bringing to the top moves and resizes nothing and keeps both shown.
-  WebView* view = platform().GetWebView(first);
+  WebView* view = platform().Get<WebView>(first);
   EXPECT_TRUE(view->visible());
   EXPECT_EQ((Rect{view->left(), view->top(), view->width(), view->height()}),
             (Rect{4, 56, 940, 528}));
@@ -92,7 +92,7 @@ TEST_F(PlatformWebViewTest, OnlyTheFrontMostShownPageIsMapped) {
   EXPECT_EQ((Rect{box.x, box.y, box.width, box.height}), (Rect{4, 56, 940, 528}));
 
   // Hiding the front page maps the one behind it.
-  platform().GetWebView(second)->set_visible(false);
+  platform().Get<WebView>(second)->set_visible(false);
   ASSERT_TRUE(WaitUntil([&] { return Mapped(first); }));
 }
 

@@ -36,8 +36,11 @@ TEST_P(WebPageFailedLoadTest, ShowsAnErrorPageNamingTheAddressAndTheReason) {
   page.page().set_url(address);
   ASSERT_TRUE(ShowsErrorPageFor(page, address))
       << "caption \"" << page.page().Caption() << "\", url " << page.page().url();
-  ASSERT_TRUE(WaitUntil([&] { return page.Last(5) && page.Last(5)->url == address; }));
-  ASSERT_TRUE(WaitUntil([&] { return page.Last(7) && page.Last(7)->caption == kErrorTitle; }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return page.Last(kDocumentComplete) && page.Last(kDocumentComplete)->url == address;
+  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return page.Last(kTitleChange) && page.Last(kTitleChange)->caption == kErrorTitle; }));
   const std::string text = BodyText(page);
   EXPECT_NE(text.find(kErrorTitle), std::string::npos) << text;
   EXPECT_NE(text.find(address), std::string::npos) << text;

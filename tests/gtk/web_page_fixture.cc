@@ -37,45 +37,45 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 RecordedPage::RecordedPage(int font_size) {
   // What the page says is read back inside the event, as the handlers do.
-  auto event = [](int number) {
+  auto event = [](PageEventKind kind) {
     PageEvent made;
-    made.number = number;
+    made.kind = kind;
     return made;
   };
   gtk::Page::Events events;
   events.before_navigate = [this, event] {
-    PageEvent e = event(0);
+    PageEvent e = event(kBeforeNavigate);
     if (page_) e.url = page_->url();
     return Record(std::move(e));
   };
   events.progress_change = [this, event](int percent) {
-    PageEvent e = event(3);
+    PageEvent e = event(kProgressChange);
     e.value = percent;
     Record(std::move(e));
   };
   events.document_complete = [this, event] {
-    PageEvent e = event(5);
+    PageEvent e = event(kDocumentComplete);
     if (page_) e.url = page_->url();
     Record(std::move(e));
   };
   events.status_text_change = [this, event] {
-    PageEvent e = event(6);
+    PageEvent e = event(kStatusTextChange);
     if (page_) e.status_text = page_->StatusText();
     Record(std::move(e));
   };
   events.title_change = [this, event] {
-    PageEvent e = event(7);
+    PageEvent e = event(kTitleChange);
     if (page_) e.caption = page_->Caption();
     Record(std::move(e));
   };
   events.command_state_change = [this, event](int command, bool enabled) {
-    PageEvent e = event(8);
+    PageEvent e = event(kCommandStateChange);
     e.value = command;
     e.enabled = enabled;
     Record(std::move(e));
   };
   events.new_window = [this, event] {
-    PageEvent e = event(9);
+    PageEvent e = event(kNewWindow);
     if (page_) e.status_text = page_->StatusText();
     return Record(std::move(e));
   };
@@ -99,21 +99,29 @@ HandlerResult RecordedPage::Record(PageEvent event) {
   event.after_destroy = page_ == nullptr;
   events_->push_back(event);
   if (during_event) during_event(event);
-  const auto& answer = event.number == 0 ? answer_before_navigate : answer_new_window;
-  if ((event.number == 0 || event.number == 9) && answer) {
-    return answer(event.number == 0 ? event.url : event.status_text);
+  const bool navigation = event.kind == kBeforeNavigate;
+  const auto& answer = navigation ? answer_before_navigate : answer_new_window;
+  if ((navigation || event.kind == kNewWindow) && answer) {
+    return answer(navigation ? event.url : event.status_text);
   }
   return std::nullopt;
 }
 
-int RecordedPage::Count(int number) const {
-  return static_cast<int>(std::count_if(events_->begin(), events_->end(),
-                                        [&](const PageEvent& e) { return e.number == number; }));
+std::string PageEventName(PageEventKind kind) {
+  static constexpr const char* kNames[] = {
+      "BeforeNavigate", "ProgressChange",     "DocumentComplete", "StatusTextChange",
+      "TitleChange",    "CommandStateChange", "NewWindow"};
+  return kNames[kind];
 }
 
-const PageEvent* RecordedPage::Last(int number) const {
+int RecordedPage::Count(PageEventKind kind) const {
+  return static_cast<int>(std::count_if(events_->begin(), events_->end(),
+                                        [&](const PageEvent& e) { return e.kind == kind; }));
+}
+
+const PageEvent* RecordedPage::Last(PageEventKind kind) const {
   for (auto it = events_->rbegin(); it != events_->rend(); ++it) {
-    if (it->number == number) return &*it;
+    if (it->kind == kind) return &*it;
   }
   return nullptr;
 }
@@ -138,8 +146,9 @@ bool LoadAndWait(RecordedPage& page, const std::string& address, const std::stri
   page.page().set_url(address);
   return WaitUntil([&] {
     const auto& events = page.events();
-    return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(start), events.end(),
-                       [&](const PageEvent& e) { return e.number == 5 && e.url == expected; });
+    return std::any_of(
+        events.begin() + static_cast<std::ptrdiff_t>(start), events.end(),
+        [&](const PageEvent& e) { return e.kind == kDocumentComplete && e.url == expected; });
   });
 }
 

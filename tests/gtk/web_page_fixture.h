@@ -15,14 +15,28 @@
 
 namespace tavern::testing {
 
+// The events of a page, named as WindowEvents names them.
+enum PageEventKind {
+  kBeforeNavigate,
+  kProgressChange,
+  kDocumentComplete,
+  kStatusTextChange,
+  kTitleChange,
+  kCommandStateChange,
+  kNewWindow,
+};
+
+// The name of `kind` without its "k", for test names.
+std::string PageEventName(PageEventKind kind);
+
 // One event a page raised, with what the page said while it was handled.
 struct PageEvent {
-  int number = -1;
-  std::string url;             // events 0 and 5: url()
-  std::string status_text;     // events 6 and 9: StatusText()
-  std::string caption;         // event 7: Caption()
-  int value = 0;               // event 3: the percentage; event 8: the command
-  bool enabled = false;        // event 8
+  PageEventKind kind = kBeforeNavigate;
+  std::string url;             // kBeforeNavigate and kDocumentComplete: url()
+  std::string status_text;     // kStatusTextChange and kNewWindow: StatusText()
+  std::string caption;         // kTitleChange: Caption()
+  int value = 0;               // kProgressChange: the percentage; kCommandStateChange: the command
+  bool enabled = false;        // kCommandStateChange
   bool after_destroy = false;  // raised by a page that was destroyed before
 };
 
@@ -41,17 +55,17 @@ class RecordedPage {
   bool destroyed() const { return page_ == nullptr; }
 
   const std::vector<PageEvent>& events() const { return *events_; }
-  int Count(int number) const;
-  // The last event `number`; null when there was none.
-  const PageEvent* Last(int number) const;
+  int Count(PageEventKind kind) const;
+  // The last event of `kind`; null when there was none.
+  const PageEvent* Last(PageEventKind kind) const;
   void ClearEvents() { events_->clear(); }
 
   // Destroys the page; its window stays. Later events are still recorded,
   // marked after_destroy, so that a test can see there are none.
   void DestroyPage();
 
-  // The answers to events 0 and 9, given the event's address; no value
-  // when unset.
+  // The answers to kBeforeNavigate and kNewWindow, given the event's
+  // address; no value when unset.
   std::function<HandlerResult(const std::string& address)> answer_before_navigate;
   std::function<HandlerResult(const std::string& address)> answer_new_window;
   // Runs inside every event, after it was recorded.
@@ -71,7 +85,7 @@ class RecordedPage {
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// Navigates `page` to `address` and waits until an event 5 reports
+// Navigates `page` to `address` and waits until a kDocumentComplete reports
 // `expected_url` (the address itself when empty); false on timeout.
 bool LoadAndWait(RecordedPage& page, const std::string& address,
                  const std::string& expected_url = "");

@@ -41,7 +41,7 @@ class WebPageLifetimeTest : public ::testing::Test {
     const auto& events = destroyed.events();
     const auto late = std::find_if(events.begin(), events.end(),
                                    [](const PageEvent& e) { return e.after_destroy; });
-    EXPECT_EQ(late, events.end()) << "event " << late->number << " after the destructor";
+    EXPECT_EQ(late, events.end()) << PageEventName(late->kind) << " after the destructor";
   }
 
   LocalServer server_;
@@ -56,22 +56,24 @@ TEST_F(WebPageLifetimeTest, DestroyedWhileLoading) {
 }
 
 class WebPageDestroyedInsideEventTest : public WebPageLifetimeTest,
-                                        public ::testing::WithParamInterface<int> {};
+                                        public ::testing::WithParamInterface<PageEventKind> {};
 
 TEST_P(WebPageDestroyedInsideEventTest, RaisesNothingAfterwards) {
   RecordedPage page;
-  const int number = GetParam();
+  const PageEventKind kind = GetParam();
   page.during_event = [&](const PageEvent& event) {
-    if (event.number == number && !page.destroyed()) page.DestroyPage();
+    if (event.kind == kind && !page.destroyed()) page.DestroyPage();
   };
   page.page().set_url(server_.Url("/page"));
-  ASSERT_TRUE(WaitUntil([&] { return page.destroyed(); })) << "no event " << number;
+  ASSERT_TRUE(WaitUntil([&] { return page.destroyed(); })) << "no " << PageEventName(kind);
   ExpectNothingAfterDestruction(page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, WebPageDestroyedInsideEventTest, ::testing::Values(0, 3, 5, 7, 8),
-                         [](const ::testing::TestParamInfo<int>& test) {
-                           return "Event" + std::to_string(test.param);
+INSTANTIATE_TEST_SUITE_P(Events, WebPageDestroyedInsideEventTest,
+                         ::testing::Values(kBeforeNavigate, kProgressChange, kDocumentComplete,
+                                           kTitleChange, kCommandStateChange),
+                         [](const ::testing::TestParamInfo<PageEventKind>& test) {
+                           return PageEventName(test.param);
                          });
 
 TEST_F(WebPageLifetimeTest, DestroyedInsideANewWindowEventOfAWindowStorm) {
@@ -80,13 +82,13 @@ TEST_F(WebPageLifetimeTest, DestroyedInsideANewWindowEventOfAWindowStorm) {
   const std::vector<GtkWindow*> before = Toplevels();
   page.answer_new_window = [](const std::string&) -> HandlerResult { return false; };
   page.during_event = [&](const PageEvent& event) {
-    if (event.number == 9 && !page.destroyed()) page.DestroyPage();
+    if (event.kind == kNewWindow && !page.destroyed()) page.DestroyPage();
   };
   webkit_web_view_evaluate_javascript(page.view(), "document.getElementById('storm').click()", -1,
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return page.destroyed(); })) << "no new-window event";
   ExpectNothingAfterDestruction(page);
-  EXPECT_EQ(page.Count(9), 1);
+  EXPECT_EQ(page.Count(kNewWindow), 1);
   EXPECT_TRUE(OtherToplevels(before).empty());
 }
 

@@ -36,23 +36,24 @@ TEST_F(WebPageNavigationTest, ALoadRaisesNavigationProgressTitleAndCompletion) {
   ASSERT_TRUE(WaitUntil([&] { return page_.page().Caption() == "酒馆首页 Tavern"; }))
       << "title never arrived, caption is \"" << page_.page().Caption() << "\"";
 
-  ASSERT_NE(page_.Last(0), nullptr);
-  EXPECT_EQ(page_.events().front().number, 0) << "the navigation event comes first";
-  EXPECT_EQ(page_.Last(0)->url, address);
-  EXPECT_EQ(page_.Last(5)->url, address);
+  ASSERT_NE(page_.Last(kBeforeNavigate), nullptr);
+  EXPECT_EQ(page_.events().front().kind, kBeforeNavigate) << "the navigation event comes first";
+  EXPECT_EQ(page_.Last(kBeforeNavigate)->url, address);
+  EXPECT_EQ(page_.Last(kDocumentComplete)->url, address);
   EXPECT_EQ(page_.page().url(), address);
 
-  ASSERT_GT(page_.Count(3), 0);
+  ASSERT_GT(page_.Count(kProgressChange), 0);
   for (const PageEvent& event : page_.events()) {
-    if (event.number == 3) {
+    if (event.kind == kProgressChange) {
       EXPECT_GE(event.value, 0);
       EXPECT_LE(event.value, 100);
     }
   }
-  EXPECT_EQ(page_.Last(3)->value, 100);
+  EXPECT_EQ(page_.Last(kProgressChange)->value, 100);
 
-  ASSERT_NE(page_.Last(7), nullptr);
-  EXPECT_EQ(page_.Last(7)->caption, "酒馆首页 Tavern") << "Caption() during the title event";
+  ASSERT_NE(page_.Last(kTitleChange), nullptr);
+  EXPECT_EQ(page_.Last(kTitleChange)->caption, "酒馆首页 Tavern")
+      << "Caption() during the title event";
 }
 
 TEST_F(WebPageNavigationTest, ALinkClickCarriesTheNewAddressWhileTheOldPageIsShown) {
@@ -60,11 +61,13 @@ TEST_F(WebPageNavigationTest, ALinkClickCarriesTheNewAddressWhileTheOldPageIsSho
   page_.ClearEvents();
   std::string shown_during_event;
   page_.during_event = [&](const PageEvent& event) {
-    if (event.number == 0) shown_during_event = webkit_web_view_get_uri(page_.view());
+    if (event.kind == kBeforeNavigate) shown_during_event = webkit_web_view_get_uri(page_.view());
   };
   RunScript(page_.view(), "document.getElementById('to-b').click()");
-  ASSERT_TRUE(WaitUntil([&] { return page_.Last(5) && page_.Last(5)->url == server_.Url("/b"); }));
-  EXPECT_EQ(page_.Last(0)->url, server_.Url("/b"));
+  ASSERT_TRUE(WaitUntil([&] {
+    return page_.Last(kDocumentComplete) && page_.Last(kDocumentComplete)->url == server_.Url("/b");
+  }));
+  EXPECT_EQ(page_.Last(kBeforeNavigate)->url, server_.Url("/b"));
   EXPECT_EQ(shown_during_event, server_.Url("/a"));
 }
 
@@ -76,11 +79,11 @@ TEST_F(WebPageNavigationTest, AnEventHandledInsideAnotherKeepsTheirAddressesApar
   std::string after_inner;
   bool nested = false;
   page_.during_event = [&](const PageEvent& event) {
-    if (event.number != 5 || nested) return;
+    if (event.kind != kDocumentComplete || nested) return;
     nested = true;
     page_.page().set_url(server_.Url("/b"));
     before_inner = page_.page().url();
-    WaitUntil([&] { return page_.Last(5)->url == server_.Url("/b"); });
+    WaitUntil([&] { return page_.Last(kDocumentComplete)->url == server_.Url("/b"); });
     after_inner = page_.page().url();
   };
   page_.page().RunCommand(kRefresh);
@@ -99,12 +102,12 @@ TEST_F(WebPageNavigationTest, FalseFromTheNavigationEventCancelsIt) {
   page_.ClearEvents();
   page_.page().set_url(server_.Url("/b"));
   // A later navigation that is let through marks the end of the first one.
-  ASSERT_TRUE(WaitUntil([&] { return page_.Count(0) == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return page_.Count(kBeforeNavigate) == 1; }));
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/c")));
 
   EXPECT_EQ(server_.RequestCount("/b"), 0);
   for (const PageEvent& event : page_.events()) {
-    EXPECT_FALSE(event.number == 5 && event.url == server_.Url("/b"));
+    EXPECT_FALSE(event.kind == kDocumentComplete && event.url == server_.Url("/b"));
     EXPECT_NE(event.caption, "无法打开此网页") << "a cancelled navigation shows no error page";
   }
   EXPECT_EQ(page_.page().url(), server_.Url("/c"));
@@ -119,7 +122,7 @@ TEST_F(WebPageNavigationTest, TrueFromTheNavigationEventLetsItGoOn) {
 TEST_F(WebPageNavigationTest, AnAddressWithoutSchemeIsVisitedAsHttp) {
   const std::string typed = "  127.0.0.1:" + std::to_string(server_.port()) + "/b ";
   ASSERT_TRUE(LoadAndWait(page_, typed, server_.Url("/b")));
-  EXPECT_EQ(page_.Last(0)->url, server_.Url("/b"));
+  EXPECT_EQ(page_.Last(kBeforeNavigate)->url, server_.Url("/b"));
   EXPECT_EQ(server_.RequestCount("/b"), 1);
 }
 
@@ -147,7 +150,7 @@ TEST_F(WebPageNavigationTest, HistoryReportsBothCommandsAndGoesBackAndForward) {
 
   auto last_state = [&](int command) -> std::optional<bool> {
     for (auto it = page_.events().rbegin(); it != page_.events().rend(); ++it) {
-      if (it->number == 8 && it->value == command) return it->enabled;
+      if (it->kind == kCommandStateChange && it->value == command) return it->enabled;
     }
     return std::nullopt;
   };
@@ -156,15 +159,19 @@ TEST_F(WebPageNavigationTest, HistoryReportsBothCommandsAndGoesBackAndForward) {
 
   page_.ClearEvents();
   page_.page().RunCommand(kGoBack);
-  ASSERT_TRUE(WaitUntil([&] { return page_.Last(5) && page_.Last(5)->url == server_.Url("/a"); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return page_.Last(kDocumentComplete) && page_.Last(kDocumentComplete)->url == server_.Url("/a");
+  }));
   EXPECT_EQ(last_state(kNavigateBack), false);
   EXPECT_EQ(last_state(kNavigateForward), true);
   EXPECT_FALSE(page_.page().CanGoBack());
   EXPECT_TRUE(page_.page().CanGoForward());
-  EXPECT_EQ(page_.Count(8) % 2, 0) << "each history change reports both commands";
+  EXPECT_EQ(page_.Count(kCommandStateChange) % 2, 0) << "each history change reports both commands";
 
   page_.page().RunCommand(kGoForward);
-  ASSERT_TRUE(WaitUntil([&] { return page_.Last(5) && page_.Last(5)->url == server_.Url("/b"); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return page_.Last(kDocumentComplete) && page_.Last(kDocumentComplete)->url == server_.Url("/b");
+  }));
   EXPECT_TRUE(page_.page().CanGoBack());
   EXPECT_FALSE(page_.page().CanGoForward());
 }
@@ -173,9 +180,9 @@ TEST_F(WebPageNavigationTest, ReloadVisitsThePageAgain) {
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/a")));
   page_.ClearEvents();
   page_.page().RunCommand(kRefresh);
-  ASSERT_TRUE(WaitUntil([&] { return page_.Count(5) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return page_.Count(kDocumentComplete) > 0; }));
   EXPECT_EQ(server_.RequestCount("/a"), 2);
-  EXPECT_EQ(page_.Last(5)->url, server_.Url("/a"));
+  EXPECT_EQ(page_.Last(kDocumentComplete)->url, server_.Url("/a"));
 }
 
 TEST_F(WebPageNavigationTest, StopEndsALoadWithoutAnErrorPage) {
@@ -185,11 +192,13 @@ TEST_F(WebPageNavigationTest, StopEndsALoadWithoutAnErrorPage) {
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/a")));
   page_.ClearEvents();
   page_.page().set_url(server_.Url("/slow"));
-  ASSERT_TRUE(WaitUntil([&] { return page_.Last(7) && page_.Last(7)->caption == "慢"; }))
-      << "the stalled page never showed its title";
-  ASSERT_EQ(page_.Count(5), 0) << "the stalled page must still be loading";
+  ASSERT_TRUE(WaitUntil([&] {
+    return page_.Last(kTitleChange) && page_.Last(kTitleChange)->caption == "慢";
+  })) << "the stalled page never showed its title";
+  ASSERT_EQ(page_.Count(kDocumentComplete), 0) << "the stalled page must still be loading";
   page_.page().RunCommand(kStop);
-  ASSERT_TRUE(WaitUntil([&] { return page_.Count(5) > 0; })) << "a stopped load completes";
+  ASSERT_TRUE(WaitUntil([&] { return page_.Count(kDocumentComplete) > 0; }))
+      << "a stopped load completes";
   // Give a wrongly shown error page the time to arrive before looking.
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/c")));
   for (const PageEvent& event : page_.events()) {

@@ -58,13 +58,13 @@ TEST_P(WebPageNewWindowRequestTest, FalseOpensNoWindowAndStatusTextHeldTheAddres
   page_.answer_new_window = [](const std::string&) -> HandlerResult { return false; };
   const std::vector<GtkWindow*> before = Toplevels();
   RunScript(page_.view(), GetParam().script);
-  ASSERT_TRUE(WaitUntil([&] { return page_.Count(9) > 0; })) << "no new-window event";
-  EXPECT_EQ(page_.Last(9)->status_text, server_.Url(GetParam().path));
+  ASSERT_TRUE(WaitUntil([&] { return page_.Count(kNewWindow) > 0; })) << "no new-window event";
+  EXPECT_EQ(page_.Last(kNewWindow)->status_text, server_.Url(GetParam().path));
   EXPECT_EQ(page_.page().StatusText(), "") << "the address is there only during the event";
 
   // The page's own next load shows that the engine has moved on.
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/opener")));
-  EXPECT_EQ(page_.Count(9), 1);
+  EXPECT_EQ(page_.Count(kNewWindow), 1);
   EXPECT_TRUE(OtherToplevels(before).empty());
   EXPECT_EQ(server_.RequestCount(GetParam().path), 0);
 }
@@ -74,7 +74,7 @@ TEST_P(WebPageNewWindowRequestTest, NoValueLetsAWindowOfItsOwnOpenThePage) {
   RunScript(page_.view(), GetParam().script);
   ASSERT_TRUE(WaitUntil([&] { return !OtherToplevels(before).empty(); })) << "no window was shown";
   ASSERT_TRUE(WaitUntil([&] { return server_.RequestCount(GetParam().path) == 1; }));
-  EXPECT_EQ(page_.Count(9), 1);
+  EXPECT_EQ(page_.Count(kNewWindow), 1);
   EXPECT_EQ(page_.page().url(), server_.Url("/opener")) << "the opener stays where it was";
 
   for (GtkWindow* window : OtherToplevels(before)) gtk_window_close(window);
@@ -96,7 +96,7 @@ TEST_F(WebPageNewWindowTest, AScriptCannotOpenAWindowWithoutTheUser) {
   })) << "the page's script never ran, caption \""
       << page_.page().Caption() << "\"";
   EXPECT_EQ(page_.page().Caption(), "blocked");
-  EXPECT_EQ(page_.Count(9), 0);
+  EXPECT_EQ(page_.Count(kNewWindow), 0);
   EXPECT_EQ(server_.RequestCount("/auto"), 0);
 }
 

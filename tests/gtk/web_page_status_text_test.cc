@@ -39,7 +39,9 @@ class WebPageStatusTextTest : public ::testing::Test {
   }
 
   bool WaitForStatusText(const std::string& text) {
-    return WaitUntil([&] { return page_.Last(6) && page_.Last(6)->status_text == text; });
+    return WaitUntil([&] {
+      return page_.Last(kStatusTextChange) && page_.Last(kStatusTextChange)->status_text == text;
+    });
   }
 
   LocalServer server_;
@@ -56,12 +58,12 @@ TEST_F(WebPageStatusTextTest, FollowsTheLinkUnderThePointer) {
   PointAt(80, 45);  // Still on the same link: nothing changes.
   PointAt(60, 140);
   ASSERT_TRUE(WaitForStatusText(server_.Url("/two")));
-  EXPECT_EQ(page_.Count(6), 2) << "one event per change";
+  EXPECT_EQ(page_.Count(kStatusTextChange), 2) << "one event per change";
 
   PointAt(500, 400);
   ASSERT_TRUE(WaitForStatusText(""));
   EXPECT_EQ(page_.page().StatusText(), "");
-  EXPECT_EQ(page_.Count(6), 3);
+  EXPECT_EQ(page_.Count(kStatusTextChange), 3);
 }
 
 }  // namespace

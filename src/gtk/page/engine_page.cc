@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#include "components/event_value.h"
 #include "components/web_view.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/error_page.h"
-#include "gtk/page/event_value.h"
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
 #include "gtk/page/popup_window.h"
@@ -52,6 +52,25 @@ int Percent(double progress) {
   return static_cast<int>(std::clamp(std::lround(progress * 100), 0L, 100L));
 }
 
+// A new view with settings of its own; the caller owns the one reference.
+WebKitWebView* NewView() {
+  // Settings of its own, so that a text size stays with its page. Pages
+  // that declare no character set are read as the program's GBK.
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
+      "GBK", nullptr);
+  GtkWidget* view = webkit_web_view_new_with_settings(settings);
+  g_object_unref(settings);
+  g_object_ref_sink(view);
+  return WEBKIT_WEB_VIEW(view);
+}
+
+// Destroys a view and drops the caller's reference.
+void DropView(WebKitWebView* view) {
+  gtk_widget_destroy(GTK_WIDGET(view));
+  g_object_unref(view);
+}
+
 // Starts the web process of a view that has loaded nothing yet, which would
 // otherwise start only at its first load.
 void StartWebProcess(WebKitWebView* view) {
@@ -64,9 +83,9 @@ void StartWebProcess(WebKitWebView* view) {
 // A view made ahead of its page; dropped with its holder unless taken.
 class ViewAhead {
  public:
-  ViewAhead() : view_(EnginePage::NewView()) { StartWebProcess(view_); }
+  ViewAhead() : view_(NewView()) { StartWebProcess(view_); }
   ~ViewAhead() {
-    if (view_ != nullptr) EnginePage::DropView(view_);
+    if (view_ != nullptr) DropView(view_);
   }
   ViewAhead(const ViewAhead&) = delete;
   ViewAhead& operator=(const ViewAhead&) = delete;
@@ -99,23 +118,6 @@ PageFactory EnginePagesStartedAhead() {
     if (view == nullptr) return EnginePage::Create(font_size, std::move(events));
     return std::make_unique<EnginePage>(font_size, std::move(events), view);
   };
-}
-
-WebKitWebView* EnginePage::NewView() {
-  // Settings of its own, so that a text size stays with its page. Pages
-  // that declare no character set are read as the program's GBK.
-  WebKitSettings* settings = webkit_settings_new_with_settings(
-      "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
-      "GBK", nullptr);
-  GtkWidget* view = webkit_web_view_new_with_settings(settings);
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  return WEBKIT_WEB_VIEW(view);
-}
-
-void EnginePage::DropView(WebKitWebView* view) {
-  gtk_widget_destroy(GTK_WIDGET(view));
-  g_object_unref(view);
 }
 
 EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)

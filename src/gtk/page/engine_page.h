@@ -22,7 +22,8 @@ class EnginePage final : public Page {
   // cannot make one.
   static std::unique_ptr<EnginePage> Create(int font_size, Events events);
 
-  // Takes over the caller's reference to `view`, a view from NewView.
+  // Takes over the caller's reference to `view`, a view that has loaded
+  // nothing yet.
   EnginePage(int font_size, Events events, WebKitWebView* view);
   ~EnginePage() override;
   EnginePage(const EnginePage&) = delete;
@@ -44,11 +45,6 @@ class EnginePage final : public Page {
   void SaveTo(const std::string& path, std::function<void(bool saved)> done);
   // The page's printing: page setup, print dialog, preview.
   PagePrinter& printer() { return printer_; }
-
-  // A new view with settings of its own; the caller owns the one reference.
-  static WebKitWebView* NewView();
-  // Destroys a view and drops the caller's reference.
-  static void DropView(WebKitWebView* view);
 
  private:
   std::string ViewUri() const;

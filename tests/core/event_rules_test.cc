@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "components/event_sources.h"
+#include "components/event_value.h"
+
+namespace tavern {
+namespace {
+
+const EventSource kPage{{1, 5}, ComponentKind::kWebView};
+const EventSource kStrip{{1, 2}, ComponentKind::kTabStrip};
+
+TEST(EventSourcesTest, WithNoEventTheSourceIsAWindowWithZeroIds) {
+  EventSources sources;
+  EXPECT_EQ(sources.Current().ref, ComponentRef{});
+  EXPECT_EQ(sources.Current().kind, ComponentKind::kWindow);
+}
+
+TEST(EventSourcesTest, ANestedEventIsCurrentUntilItEndsThenTheOuterOneIsAgain) {
+  EventSources sources;
+  EventSources::Scope outer(sources, kPage);
+  {
+    EventSources::Scope inner(sources, kStrip);
+    EXPECT_EQ(sources.Current().ref, kStrip.ref);
+    EXPECT_TRUE(sources.IsHandling(kPage.ref));
+  }
+  EXPECT_EQ(sources.Current().ref, kPage.ref);
+  EXPECT_FALSE(sources.IsHandling(kStrip.ref));
+  EXPECT_TRUE(sources.IsHandlingWindow(1));
+  EXPECT_FALSE(sources.IsHandlingWindow(2));
+}
+
+TEST(EventValueTest, ANestedEventsValueGivesWayToTheOuterOnesAgain) {
+  auto alive = std::make_shared<bool>(true);
+  std::optional<std::string> slot;
+  {
+    EventValue outer(alive, slot, "http://outer/");
+    {
+      EventValue inner(alive, slot, "http://inner/");
+      EXPECT_EQ(slot, "http://inner/");
+    }
+    EXPECT_EQ(slot, "http://outer/");
+  }
+  EXPECT_EQ(slot, std::nullopt);
+}
+
+TEST(EventValueTest, AViewGoneDuringTheEventIsNotWrittenTo) {
+  auto alive = std::make_shared<bool>(true);
+  std::optional<std::string> slot;
+  {
+    EventValue value(alive, slot, "http://page/");
+    *alive = false;
+    slot = "left as it was";
+  }
+  EXPECT_EQ(slot, "left as it was");
+}
+
+}  // namespace
+}  // namespace tavern
