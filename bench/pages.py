@@ -6,9 +6,10 @@ server notes the time each report arrives, so loads are timed from outside
 the programs.
 """
 
-import http.server
 import threading
 import time
+
+import harness
 
 _TEXT = "欢迎来到酒馆。" * 200
 
@@ -55,45 +56,23 @@ setInterval(() => {
 PAGES = {"/tab": _TAB, "/static": _STATIC, "/animated": _ANIMATED}
 
 
-class PageServer:
+class PageServer(harness.PageServer):
     """Serves PAGES, numbering each page served, and times the load reports."""
 
     def __init__(self):
+        super().__init__()
         self._lock = threading.Condition()
         self._served = 0
         self._reports = []  # (monotonic time, tab number)
-        server = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                arrived = time.monotonic()
-                path, _, query = self.path.partition("?")
-                if path == "/loaded":
-                    server._note_report(arrived, query)
-                    self._send(b"", "text/plain")
-                elif path in PAGES:
-                    self._send((PAGES[path] % {"n": server._next_number()}).encode("utf-8"),
-                               "text/html; charset=utf-8")
-                else:
-                    self.send_error(404)
-
-            def _send(self, data, kind):
-                self.send_response(200)
-                self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(data)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(data)
-
-            def log_message(self, *args):
-                pass
-
-        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._httpd.daemon_threads = True
-        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self._httpd.server_address[1], path)
+    def respond(self, path, query):
+        if path == "/loaded":
+            self._note_report(time.monotonic(), query)
+            return "text/plain", b""
+        if path in PAGES:
+            return ("text/html; charset=utf-8",
+                    (PAGES[path] % {"n": self._next_number()}).encode("utf-8"))
+        return None
 
     def reset(self):
         """Numbers pages from 0 again and forgets the reports."""
@@ -130,11 +109,3 @@ class PageServer:
         with self._lock:
             self._reports.append((arrived, tab))
             self._lock.notify_all()
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._httpd.shutdown()
-        self._httpd.server_close()

@@ -5,31 +5,9 @@ import os
 import signal
 import time
 
+from harness import descendants, stat_fields
+
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def _stat_fields(pid):
-    """The fields of /proc/<pid>/stat after the command name (state first)."""
-    with open("/proc/%d/stat" % pid) as f:
-        return f.read().rsplit(")", 1)[1].split()
-
-
-def descendants(pid):
-    """All processes below `pid`, children first, grandchildren next..."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            parent = int(_stat_fields(int(entry))[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found, i = list(children.get(pid, [])), 0
-    while i < len(found):
-        found.extend(children.get(found[i], []))
-        i += 1
-    return found
 
 
 def in_group(pgid):
@@ -39,7 +17,7 @@ def in_group(pgid):
         if not entry.isdigit():
             continue
         try:
-            fields = _stat_fields(int(entry))
+            fields = stat_fields(int(entry))
         except (OSError, IndexError):
             continue
         if int(fields[2]) == pgid and fields[0] != "Z":
@@ -79,7 +57,7 @@ def memory_kib(pids):
 def cpu_ticks(pid):
     """utime + stime of `pid` in clock ticks, or None once it has gone."""
     try:
-        fields = _stat_fields(pid)
+        fields = stat_fields(pid)
         return int(fields[11]) + int(fields[12])
     except (OSError, IndexError, ValueError):
         return None

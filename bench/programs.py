@@ -1,18 +1,13 @@
 """The two programs under test, driven from outside through the X server
 the way a user drives them: keys and mouse clicks sent with xdotool."""
 
-import os
 import subprocess
-import sys
 import tempfile
 import time
 
 import processes
+from harness import RunFolder, gbk_config, search, xdotool  # noqa: F401
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import RunFolder, gbk_config  # noqa: E402,F401
-
-XDOTOOL_TIMEOUT = 30
 WINDOW_TIMEOUT = 30
 POPUP_TIMEOUT = 5
 
@@ -21,27 +16,6 @@ POPUP_TIMEOUT = 5
 # strip's first tab, past the scroll arrow shown once the tabs overflow.
 MENU_BAR_HEIGHT = 24
 TAB_STRIP_POINT = (60, MENU_BAR_HEIGHT + 32 + 12)
-
-
-def xdotool(*args, check=True):
-    result = subprocess.run(("xdotool",) + args, capture_output=True, text=True,
-                            timeout=XDOTOOL_TIMEOUT)
-    # A search that finds nothing fails without a word; that is an answer.
-    if check and result.returncode != 0 and result.stderr.strip():
-        raise RuntimeError("xdotool %s: %s" % (" ".join(args), result.stderr.strip()))
-    return result.stdout.strip()
-
-
-def search(*args):
-    """The ids of the windows that `xdotool search` finds. A window that goes
-    while the search walks the tree (a closing menu) fails it: search again."""
-    for attempt in range(10):
-        try:
-            return xdotool("search", *args).split()
-        except RuntimeError as error:
-            if "BadWindow" not in str(error) or attempt == 9:
-                raise
-            time.sleep(0.02)
 
 
 class Program:

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from harness import PageServer, alive, gbk_config, web_processes_of
+from harness import PageServer, alive, descendants, gbk_config
 
 HOME_TITLE = "无障碍测试页"
 HOME_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>%s</title></head>"
@@ -209,7 +209,7 @@ def inner(run):
                       "the page is named 页面")
 
         # Exit from the menu, as a screen reader user would, leaves nothing behind.
-        engine = web_processes_of(program.pid)
+        engine = descendants(program.pid)
         results.check(bool(engine), "the page runs in web processes of the program")
         exits = find_all(app, named("退出(X)", "menu item"), [])
         if exits:

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PageServer, RunFolder, alive, gbk_config, web_processes_of
+from harness import PageServer, RunFolder, alive, descendants, gbk_config
 
 PROGRAM = None
 
@@ -42,7 +42,7 @@ class Lifecycle(unittest.TestCase):
         program.type(self.server.url("/second"))
         program.key("Return")
         self.assertTrue(self.server.wait_for("/second"), "Enter opened no page")
-        helpers = web_processes_of(program.process.pid)
+        helpers = descendants(program.process.pid)
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
         self.assertTrue(helpers, "the page's engine processes were not found")

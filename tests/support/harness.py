@@ -1,5 +1,7 @@
 """Runs the real program as a user meets it: its own folder with a
-config.ini, pages served on 127.0.0.1, keys typed through the X server."""
+config.ini, pages served on 127.0.0.1, keys typed through the X server, and
+the processes it leaves. Shared by the end-to-end tests (tests/e2e) and the
+benchmarks (bench/); both find it on PYTHONPATH."""
 
 import http.server
 import os
@@ -12,24 +14,27 @@ import time
 
 
 class PageServer:
-    """Serves `pages` ({path: html}) on 127.0.0.1 and records every path asked for."""
+    """Serves `pages` ({path: html}) on 127.0.0.1, uncached, and records every
+    path asked for. A subclass may answer in `respond` instead."""
 
-    def __init__(self, pages):
-        self.pages = dict(pages)
+    def __init__(self, pages=None):
+        self.pages = dict(pages or {})
         self.requests = []
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append(self.path)
-                body = server.pages.get(self.path.split("?")[0])
-                if body is None:
+                path, _, query = self.path.partition("?")
+                answer = server.respond(path, query)
+                if answer is None:
                     self.send_error(404)
                     return
-                data = body.encode("utf-8")
+                kind, data = answer
                 self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(data)))
+                self.send_header("Cache-Control", "no-store")
                 self.end_headers()
                 self.wfile.write(data)
 
@@ -37,7 +42,13 @@ class PageServer:
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def respond(self, path, query):
+        """(content type, bytes) for a request of `path`; None: not found."""
+        body = self.pages.get(path)
+        return None if body is None else ("text/html; charset=utf-8", body.encode("utf-8"))
 
     def url(self, path="/"):
         return "http://127.0.0.1:%d%s" % (self.httpd.server_address[1], path)
@@ -113,10 +124,24 @@ class RunFolder:
 
 
 def xdotool(*args, check=True):
+    """Runs xdotool with `args` and gives what it printed."""
     result = subprocess.run(("xdotool",) + args, capture_output=True, text=True, timeout=30)
-    if check and result.returncode != 0:
+    # A search that finds nothing fails without a word; that is an answer.
+    if check and result.returncode != 0 and result.stderr.strip():
         raise RuntimeError("xdotool %s: %s" % (" ".join(args), result.stderr.strip()))
     return result.stdout.strip()
+
+
+def search(*args):
+    """The ids of the windows that `xdotool search` finds. A window that goes
+    while the search walks the tree (a closing menu) fails it: search again."""
+    for attempt in range(10):
+        try:
+            return xdotool("search", *args).split()
+        except RuntimeError as error:
+            if "BadWindow" not in str(error) or attempt == 9:
+                raise
+            time.sleep(0.02)
 
 
 class Program:
@@ -135,8 +160,7 @@ class Program:
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise RuntimeError("the program ended early: %s" % self.stderr())
-            ids = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid),
-                          "--name", title, check=False).split()
+            ids = search("--onlyvisible", "--pid", str(self.process.pid), "--name", title)
             if ids:
                 self.window = ids[0]
                 xdotool("windowfocus", "--sync", self.window, check=False)
@@ -172,26 +196,34 @@ class Program:
         self.log.close()
 
 
-def web_processes_of(pid):
-    """The processes that are still children of `pid` (the engine's helpers)."""
-    children = []
+def stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the command name (state first)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def descendants(pid):
+    """All processes below `pid` (the engine's helpers), children first,
+    grandchildren next..."""
+    children = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            if int(fields[1]) == pid:
-                children.append(int(entry))
-        except OSError:
-            pass
-    return children
+            parent = int(stat_fields(int(entry))[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, i = list(children.get(pid, [])), 0
+    while i < len(found):
+        found.extend(children.get(found[i], []))
+        i += 1
+    return found
 
 
 def alive(pid):
     """Whether process `pid` still runs (a zombie has ended)."""
     try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
+        return stat_fields(pid)[0] != "Z"
+    except (OSError, IndexError):
         return False
