@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include "core/case_name.h"
 
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -164,28 +165,42 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ZeroLimit", "[" + kGbkHome + "]\r\nhomepage=a\r\n", "", "主页", "homepage", 0}),
     CaseName());
 
-TEST(ProfileRead, MissingFileGivesEmptyText) {
+// A config.ini path that names no file to read, and what makes it so.
+struct UnreadableCase {
+  const char* name;
+  // Prepares the scratch folder; gives the path.
+  std::function<std::string(const ScratchDirectory&)> prepare;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileReadUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(ProfileReadUnreadable, GivesEmptyTextWithoutWaiting) {
   ScratchDirectory directory;
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "主页", "homepage"), "");
+  EXPECT_EQ(ReadProfileString(GetParam().prepare(directory), "主页", "homepage"), "");
 }
 
-TEST(ProfileRead, DirectoryOfThatNameGivesEmptyText) {
-  ScratchDirectory directory;
-  ASSERT_EQ(mkdir(directory.Path("config.ini").c_str(), 0755), 0);
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "主页", "homepage"), "");
-}
-
-TEST(ProfileRead, PathThroughAFileGivesEmptyText) {
-  ScratchDirectory directory;
-  directory.Write("plain", "[主页]\r\nhomepage=http://a/\r\n");
-  EXPECT_EQ(ReadProfileString(directory.Path("plain") + "/config.ini", "主页", "homepage"), "");
-}
-
-TEST(ProfileRead, PipeOfThatNameGivesEmptyTextWithoutWaiting) {
-  ScratchDirectory directory;
-  ASSERT_EQ(mkfifo(directory.Path("config.ini").c_str(), 0644), 0);
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "主页", "homepage"), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProfileReadUnreadable,
+    ::testing::Values(
+        UnreadableCase{"Missing", [](const ScratchDirectory& d) { return d.Path("config.ini"); }},
+        UnreadableCase{"OfAFolder",
+                       [](const ScratchDirectory& d) {
+                         mkdir(d.Path("config.ini").c_str(), 0755);
+                         return d.Path("config.ini");
+                       }},
+        UnreadableCase{"ThroughAFile",
+                       [](const ScratchDirectory& d) {
+                         d.Write("plain", "[主页]\r\nhomepage=http://a/\r\n");
+                         return d.Path("plain") + "/config.ini";
+                       }},
+        UnreadableCase{"OfAPipe",
+                       [](const ScratchDirectory& d) {
+                         mkfifo(d.Path("config.ini").c_str(), 0644);
+                         return d.Path("config.ini");
+                       }}),
+    CaseName());
 
 TEST(ProfileRead, LargeFileHoldingTheKeyGivesItsValue) {
   ScratchDirectory directory;

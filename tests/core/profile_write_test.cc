@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-#include "core/case_name.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+
+#include "core/case_name.h"
 
 #include "components/profile.h"
 #include "core/profile_test_files.h"
@@ -189,66 +195,107 @@ TEST(ProfileWrite, ChangeThatWouldMakeTheFileReadAsUtf8GivesFalse) {
   EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "s", "k"), "中");
 }
 
-// Where a file cannot be written. Tests run as root, whom permission bits do
-// not stop, so the failures come from the shape of the path.
-TEST(ProfileWrite, PathThroughAFileGivesFalse) {
-  ScratchDirectory directory;
-  directory.Write("plain", "not a directory");
+// Takes the capabilities that let root write whatever the permission bits
+// say away from this thread while it lives, so that the bits count as they
+// do for a user. Does nothing for a user, who has none of them.
+class WithoutFileOverride {
+ public:
+  WithoutFileOverride() {
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    syscall(SYS_capset, &header_, dropped);
+  }
+  ~WithoutFileOverride() { syscall(SYS_capset, &header_, saved_); }
+  WithoutFileOverride(const WithoutFileOverride&) = delete;
+  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
 
-  EXPECT_FALSE(
-      WriteProfileString(directory.Path("plain") + "/config.ini", "主页", "homepage", "http://a/"));
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+};
 
-  EXPECT_EQ(directory.Read("plain"), "not a directory");
-  EXPECT_EQ(directory.Entries(), std::set<std::string>{"plain"});
+// What a directory holds: each entry's name with its bytes, or for a
+// folder the names in it.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string& held = contents[entry.path().filename().string()];
+    if (entry.is_directory()) {
+      for (const auto& inner : std::filesystem::directory_iterator(entry.path())) {
+        held += "/" + inner.path().filename().string();
+      }
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return contents;
 }
 
-TEST(ProfileWrite, MissingDirectoryGivesFalse) {
+// A config.ini path that cannot be written, and what makes it so.
+struct UnwritableCase {
+  const char* name;
+  // Prepares the scratch folder; gives the path and the mode its folder gets.
+  std::function<std::string(const ScratchDirectory&)> prepare;
+  mode_t folder_mode = 0755;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileWriteUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(ProfileWriteUnwritable, GivesFalseAndLeavesTheFolderAsItWas) {
+  const UnwritableCase& c = GetParam();
   ScratchDirectory directory;
+  const std::string path = c.prepare(directory);
+  const std::filesystem::path folder = std::filesystem::path(directory.Path("x")).parent_path();
+  const auto before = Contents(folder);
+  ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
 
-  EXPECT_FALSE(
-      WriteProfileString(directory.Path("gone") + "/config.ini", "主页", "homepage", "http://a/"));
-
-  EXPECT_TRUE(directory.Entries().empty());
-}
-
-TEST(ProfileWrite, DirectoryOfThatNameGivesFalse) {
-  ScratchDirectory directory;
-  ASSERT_EQ(mkdir(directory.Path("config.ini").c_str(), 0755), 0);
-
-  EXPECT_FALSE(WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
-
-  EXPECT_TRUE(std::filesystem::is_directory(directory.Path("config.ini")));
-  EXPECT_TRUE(std::filesystem::is_empty(directory.Path("config.ini")));
-  EXPECT_EQ(directory.Entries(), std::set<std::string>{"config.ini"});
-}
-
-TEST(ProfileWrite, ReadOnlyDirectoryGivesFalse) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-  ScratchDirectory directory;
-  const std::string before = "[" + kHome + "]\r\nhomepage=http://old/\r\n";
-  directory.Write("config.ini", before);
-  const std::string folder = std::filesystem::path(directory.Path("config.ini")).parent_path();
-  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-
-  EXPECT_FALSE(WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
+  bool written = true;
+  {
+    WithoutFileOverride as_a_user;
+    written = WriteProfileString(path, "主页", "homepage", "http://a/");
+  }
 
   chmod(folder.c_str(), 0755);
-  EXPECT_EQ(directory.Read("config.ini"), before);
-  EXPECT_EQ(directory.Entries(), std::set<std::string>{"config.ini"});
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Contents(folder), before);
 }
 
-TEST(ProfileWrite, ReadOnlyFileGivesFalse) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-  ScratchDirectory directory;
-  const std::string before = "[" + kHome + "]\r\nhomepage=http://old/\r\n";
-  directory.Write("config.ini", before);
-  ASSERT_EQ(chmod(directory.Path("config.ini").c_str(), 0444), 0);
+const std::string kOldHome = "[" + kHome + "]\r\nhomepage=http://old/\r\n";
 
-  EXPECT_FALSE(WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
-
-  EXPECT_EQ(directory.Read("config.ini"), before);
-  EXPECT_EQ(directory.Entries(), std::set<std::string>{"config.ini"});
-}
+INSTANTIATE_TEST_SUITE_P(Paths, ProfileWriteUnwritable,
+                         ::testing::Values(UnwritableCase{"ThroughAFile",
+                                                          [](const ScratchDirectory& d) {
+                                                            d.Write("plain", "not a directory");
+                                                            return d.Path("plain") + "/config.ini";
+                                                          }},
+                                           UnwritableCase{"InAMissingFolder",
+                                                          [](const ScratchDirectory& d) {
+                                                            return d.Path("gone") + "/config.ini";
+                                                          }},
+                                           UnwritableCase{"OfAFolder",
+                                                          [](const ScratchDirectory& d) {
+                                                            mkdir(d.Path("config.ini").c_str(),
+                                                                  0755);
+                                                            return d.Path("config.ini");
+                                                          }},
+                                           UnwritableCase{"InAReadOnlyFolder",
+                                                          [](const ScratchDirectory& d) {
+                                                            d.Write("config.ini", kOldHome);
+                                                            return d.Path("config.ini");
+                                                          },
+                                                          0555},
+                                           UnwritableCase{"OfAReadOnlyFile",
+                                                          [](const ScratchDirectory& d) {
+                                                            d.Write("config.ini", kOldHome);
+                                                            chmod(d.Path("config.ini").c_str(),
+                                                                  0444);
+                                                            return d.Path("config.ini");
+                                                          }}),
+                         CaseName());
 
 // Lets writes beyond a few bytes fail, as on a full disk, for one test.
 class ProfileWriteFullDisk : public ::testing::Test {

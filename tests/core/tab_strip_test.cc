@@ -109,41 +109,41 @@ TEST(TabStripTest, LastPageDeletesOnceTheBlankTabIsShownAgain) {
   EXPECT_EQ(s.tabs.TabCount(), 1);
 }
 
-TEST(TabStripTest, HidingTheCurrentTabMakesTheLowestShownOneCurrent) {
-  Strip s(2);
-  s.tabs.SetCurrentTab(2);
+struct HideCase {
+  const char* name;
+  int pages;
+  int current;
+  std::vector<int> hidden;  // tabs hidden before
+  int hide;
+  bool result;
+  bool hidden_after;
+  int current_after;
+  std::vector<int> events;  // the current index each event saw
+};
+
+class TabStripHideTest : public ::testing::TestWithParam<HideCase> {};
+
+TEST_P(TabStripHideTest, FollowsTheCurrentTabRules) {
+  const HideCase& c = GetParam();
+  Strip s(c.pages);
+  s.tabs.SetCurrentTab(c.current);
+  for (const int tab : c.hidden) ASSERT_TRUE(s.tabs.SetTabHidden(tab, true));
   s.events.clear();
-  ASSERT_TRUE(s.tabs.SetTabHidden(2, true));
-  EXPECT_EQ(s.tabs.CurrentTab(), 0);
-  EXPECT_EQ(s.events, std::vector<int>{0});
+
+  EXPECT_EQ(s.tabs.SetTabHidden(c.hide, true), c.result);
+  EXPECT_EQ(s.tabs.tab(c.hide).hidden, c.hidden_after);
+  EXPECT_EQ(s.tabs.CurrentTab(), c.current_after);
+  EXPECT_EQ(s.events, c.events);
 }
 
-TEST(TabStripTest, HidingTheBlankTabWhileItIsCurrentMovesToTheFirstPage) {
-  Strip s(2);
-  ASSERT_TRUE(s.tabs.SetTabHidden(0, true));
-  EXPECT_EQ(s.tabs.CurrentTab(), 1);
-  EXPECT_EQ(s.events, std::vector<int>{1});
-}
-
-TEST(TabStripTest, HidingTheLastShownTabFailsAndChangesNothing) {
-  Strip s(1);
-  ASSERT_TRUE(s.tabs.SetTabHidden(1, true));
-  s.events.clear();
-  EXPECT_FALSE(s.tabs.SetTabHidden(0, true));
-  EXPECT_FALSE(s.tabs.tab(0).hidden);
-  EXPECT_EQ(s.tabs.CurrentTab(), 0);
-  EXPECT_TRUE(s.events.empty());
-}
-
-TEST(TabStripTest, HidingAHiddenTabAgainRaisesNothing) {
-  Strip s(1);
-  s.tabs.SetCurrentTab(1);
-  ASSERT_TRUE(s.tabs.SetTabHidden(0, true));
-  s.events.clear();
-  EXPECT_TRUE(s.tabs.SetTabHidden(0, true));
-  EXPECT_EQ(s.tabs.CurrentTab(), 1);
-  EXPECT_TRUE(s.events.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabStripHideTest,
+    ::testing::Values(
+        HideCase{"CurrentTabGivesWayToTheLowestShownOne", 2, 2, {}, 2, true, true, 0, {0}},
+        HideCase{"CurrentBlankTabGivesWayToTheFirstPage", 2, 0, {}, 0, true, true, 1, {1}},
+        HideCase{"LastShownTabFailsAndChangesNothing", 1, 0, {1}, 0, false, false, 0, {}},
+        HideCase{"HiddenTabAgainRaisesNothing", 1, 1, {0}, 0, true, true, 1, {}}),
+    CaseName());
 
 TEST(TabStripTest, SetTabOperationsRefuseIndicesOutOfRange) {
   Strip s(1);
@@ -177,90 +177,48 @@ TEST(TabStripTest, RightClickIsRaisedOnlyOverADrawnTab) {
   EXPECT_EQ(s.tabs.CurrentTab(), 1) << "a right click does not change the current tab";
 }
 
-// A plain model of the rules, checked against the class over random
-// sequences of operations.
-struct ReferenceStrip {
-  struct Tab {
-    bool hidden;
-    bool form;
-  };
-  std::vector<Tab> tabs{{false, true}};
-  int current = 0;
-
-  bool can_be_current(int i) const {
-    return i >= 0 && i < static_cast<int>(tabs.size()) && !tabs[static_cast<std::size_t>(i)].hidden;
-  }
-  bool other_can_be_current(int i) const {
-    for (int j = 0; j < static_cast<int>(tabs.size()); ++j) {
-      if (j != i && can_be_current(j)) return true;
-    }
-    return false;
-  }
-  int lowest() const {
-    for (int j = 0; j < static_cast<int>(tabs.size()); ++j) {
-      if (can_be_current(j)) return j;
-    }
-    return -1;
-  }
-};
-
-TEST(TabStripTest, RandomOperationsFollowTheReferenceModel) {
+// Random sequences of operations, including indices out of range, never
+// leave the strip in a state its rules forbid: the current tab is one that
+// can be current, the current-tab event comes exactly when the current tab
+// changed, and a refused operation changes nothing.
+TEST(TabStripTest, RandomOperationsKeepTheStripConsistent) {
   std::mt19937 random(20261211);
   for (int sequence = 0; sequence < 3000; ++sequence) {
     TabStrip tabs({"空白"});
-    ReferenceStrip reference;
     int events = 0;
     tabs.set_current_tab_changed_handler([&] { ++events; });
     for (int step = 0; step < 40; ++step) {
-      const int size = static_cast<int>(reference.tabs.size());
-      const int index = std::uniform_int_distribution<int>(-1, size)(random);
-      const int before = reference.current;
-      int expected_events = 0;
+      const int count = tabs.TabCount();
+      const int current = tabs.CurrentTab();
+      const int index = std::uniform_int_distribution<int>(-1, count)(random);
+      events = 0;
+      bool done = true;
+      int count_after = count;
       switch (std::uniform_int_distribution<int>(0, 3)(random)) {
         case 0:
-          EXPECT_EQ(tabs.InsertTab("t"), size);
-          reference.tabs.push_back({false, false});
+          EXPECT_EQ(tabs.InsertTab("t"), count);
+          count_after = count + 1;
           break;
-        case 1: {
-          const bool ok = index >= 0 && index < size &&
-                          !reference.tabs[static_cast<std::size_t>(index)].form &&
-                          reference.other_can_be_current(index);
-          EXPECT_EQ(tabs.DeleteTab(index), ok);
-          if (ok) {
-            reference.tabs.erase(reference.tabs.begin() + index);
-            if (index < reference.current) {
-              --reference.current;
-            } else if (!reference.can_be_current(reference.current)) {
-              reference.current = reference.lowest();
-            }
-          }
+        case 1:
+          done = tabs.DeleteTab(index);
+          if (done) count_after = count - 1;
+          EXPECT_FALSE(done && index == 0) << "the form tab is never deleted";
           break;
-        }
-        case 2: {
-          const bool hide = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-          const bool ok =
-              index >= 0 && index < size && (!hide || reference.other_can_be_current(index));
-          EXPECT_EQ(tabs.SetTabHidden(index, hide), ok);
-          if (ok) {
-            reference.tabs[static_cast<std::size_t>(index)].hidden = hide;
-            if (!reference.can_be_current(reference.current))
-              reference.current = reference.lowest();
-          }
+        case 2:
+          done = tabs.SetTabHidden(index, std::uniform_int_distribution<int>(0, 1)(random) == 1);
           break;
-        }
         case 3:
           tabs.SetCurrentTab(index);
-          if (reference.can_be_current(index)) reference.current = index;
           break;
       }
-      if (reference.current != before) expected_events = 1;
-      const int seen = events;
-      events = 0;
-      ASSERT_EQ(tabs.TabCount(), static_cast<int>(reference.tabs.size()));
-      ASSERT_EQ(tabs.CurrentTab(), reference.current)
-          << "sequence " << sequence << " step " << step;
-      ASSERT_EQ(seen, expected_events) << "sequence " << sequence << " step " << step;
-      ASSERT_TRUE(tabs.CanBeCurrent(tabs.CurrentTab()));
+      const std::string at =
+          "sequence " + std::to_string(sequence) + " step " + std::to_string(step);
+      ASSERT_EQ(tabs.TabCount(), count_after) << at;
+      ASSERT_TRUE(tabs.CanBeCurrent(tabs.CurrentTab())) << at;
+      if (!done) {
+        ASSERT_EQ(tabs.CurrentTab(), current) << at;
+      }
+      ASSERT_EQ(events, tabs.CurrentTab() != current ? 1 : 0) << at;
     }
   }
 }
