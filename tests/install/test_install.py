@@ -14,8 +14,7 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import PageServer, Program, gbk_config, xdotool  # noqa: E402
+from harness import PageServer, Program, gbk_config, xdotool
 
 PACKAGES = None
 NAME = "tavern-browser"
