@@ -188,6 +188,11 @@ void ProgramOnGtk::Click(GtkWidget* widget, int button) {
   ClickAt(RootCentre(widget), button);
 }
 
+void ProgramOnGtk::PointAt(GtkWidget* widget) {
+  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  MovePointer(RootCentre(widget));
+}
+
 void ProgramOnGtk::ClickAt(Point screen, int button) {
   MovePointer(screen);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), True, CurrentTime);

@@ -69,6 +69,8 @@ class ProgramOnGtk : public ::testing::Test {
   // Clicks at a point of the screen.
   void ClickAt(Point screen, int button = 1);
   void ClickTab(int index, int button = 1);
+  // Moves the pointer to the widget's centre and leaves it there.
+  void PointAt(GtkWidget* widget);
   void PressKey(GtkWidget* widget, guint keyval, GdkModifierType modifiers = GdkModifierType(0));
   // Types `address` into the address box and presses Enter.
   void OpenTyped(const std::string& address);

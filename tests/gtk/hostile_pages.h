@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gtk/local_server.h"
+
+namespace tavern::testing {
+
+// The title a storm page takes once its storm is over.
+inline constexpr char kStormOverTitle[] = "风暴已过 over";
+
+// What a page leaves behind once its storm is over.
+enum class StormEnd {
+  kFinalTitle,  // the page's title is kStormOverTitle
+  kCrashPage,   // its web process is gone and the tab shows the error page
+  kNone,        // it never ends (a page that hangs)
+};
+
+// A page that attacks the program through the events it raises. Loaded, it
+// waits; its script's start(ms) raises the storm for ms milliseconds.
+struct HostilePage {
+  std::string name;  // as a test name: letters only
+  std::string path;  // where the server serves it
+  StormEnd end;
+};
+
+// The pages, in the order of the report.
+const std::vector<HostilePage>& HostilePages();
+
+// Serves every hostile page, the pages they lead to and a plain page
+// "/after" titled kAfterTitle.
+void AddHostilePages(LocalServer& server);
+
+inline constexpr char kAfterTitle[] = "之后 after";
+
+}  // namespace tavern::testing

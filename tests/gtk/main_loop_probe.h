@@ -1,0 +1,41 @@
+#pragma once
+
+#include <glib.h>
+
+#include <cstdint>
+
+namespace tavern::testing {
+
+// Measures how long the GUI thread goes without serving its main loop: a
+// timer of the default main context ticks every 10 ms and keeps the longest
+// time between two ticks.
+class MainLoopProbe {
+ public:
+  MainLoopProbe();
+  ~MainLoopProbe();
+  MainLoopProbe(const MainLoopProbe&) = delete;
+  MainLoopProbe& operator=(const MainLoopProbe&) = delete;
+
+  // The longest time between two ticks so far, in milliseconds.
+  double LongestGapMs() const { return static_cast<double>(longest_us_) / 1000.0; }
+  // How many ticks have run.
+  int Ticks() const { return ticks_; }
+
+ private:
+  static gboolean OnTick(gpointer data);
+
+  guint source_ = 0;
+  std::int64_t last_us_ = 0;
+  std::int64_t longest_us_ = 0;
+  int ticks_ = 0;
+};
+
+// This process's memory (the program's UI process in the tests that run it
+// in-process), in KiB, from /proc/self/smaps_rollup.
+struct OwnMemory {
+  long pss_kib = 0;      // proportional set size: shared pages in part
+  long private_kib = 0;  // pages no other process maps
+};
+OwnMemory MeasureOwnMemory();
+
+}  // namespace tavern::testing

@@ -1,0 +1,184 @@
+// Pages that attack the program through the events they raise: whatever a
+// page does, the window stays responsive, the program's memory stays put,
+// the other tab goes on working and the last word of a storm is shown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/main_window_definition.h"
+#include "browsing/new_window_budget.h"
+#include "browsing/tab_caption.h"
+#include "gtk/error_page.h"
+#include "gtk/hostile_pages.h"
+#include "gtk/main_loop_probe.h"
+#include "gtk/pointer_sweep.h"
+#include "gtk/program_fixture.h"
+#include "gtk/server_thread.h"
+
+namespace tavern::testing {
+namespace {
+
+// How long each page raises its storm; TAVERN_HOSTILE_SECONDS sets another
+// length (scripts/hostile: 60).
+std::chrono::milliseconds StormLength() {
+  const char* seconds = std::getenv("TAVERN_HOSTILE_SECONDS");
+  const int value = seconds != nullptr ? std::atoi(seconds) : 0;
+  return std::chrono::seconds(value > 0 ? value : 4);
+}
+
+// Beyond these the window has plainly frozen, or the program's memory
+// grows with the storm. The goals (100 ms, 10 MiB) are reported, not tested.
+constexpr double kFrozenMs = 1000;
+constexpr long kRunawayKib = 64 * 1024;
+
+enum class Placement { kBehind, kShown };
+
+struct HostileCase {
+  HostilePage page;
+  Placement placement;
+};
+
+std::vector<HostileCase> Cases() {
+  std::vector<HostileCase> cases;
+  for (const HostilePage& page : HostilePages()) {
+    cases.push_back({page, Placement::kBehind});
+    cases.push_back({page, Placement::kShown});
+  }
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) {
+  return info.param.page.name + (info.param.placement == Placement::kShown ? "Shown" : "Behind");
+}
+
+class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  static constexpr int kHome = 1;
+  static constexpr int kHostile = 2;
+
+  void SetUp() override {
+    pages_ = std::make_unique<ServerThread>([](LocalServer& server) {
+      server.AddPage("/home", "text/html", Page("Home", "<p>home</p>"));
+      AddHostilePages(server);
+    });
+    WriteHomePage(pages_->Url("/home"));
+    ASSERT_TRUE(Start());
+    OpenTyped(pages_->Url(GetParam().page.path));
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+    ASSERT_TRUE(WaitLoaded(kHostile, pages_->Url(GetParam().page.path)));
+    if (GetParam().placement == Placement::kBehind) ClickTab(kHome);
+    ASSERT_EQ(FrontTab(), GetParam().placement == Placement::kBehind ? kHome : kHostile);
+    // Where a user's pointer would rest: on the page.
+    PointAt(GTK_WIDGET(ViewOfTab(FrontTab())));
+    // The user answers every dialog that comes up with Cancel.
+    dismisser_ = g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<HostilePageTest*>(data);
+          for (GtkWindow* window : self->OtherWindows()) {
+            if (!GTK_IS_DIALOG(window)) continue;
+            gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+            ++self->dialogs_dismissed_;
+          }
+          return G_SOURCE_CONTINUE;
+        },
+        this);
+    Linger(std::chrono::milliseconds(300));
+  }
+  void TearDown() override {
+    if (dismisser_ != 0) g_source_remove(dismisser_);
+    // The windows go before the server their pages still ask.
+    platform_.reset();
+    program_.reset();
+    pages_.reset();
+  }
+
+  std::string CaptionOf(int tab) { return tab_view().tab_label(tab)->get_text(); }
+  bool ButtonEnabled(int index) { return (toolbar().ButtonState(index) & kButtonDisabled) == 0; }
+  bool MenuEnabled(const char* caption) {
+    return !main_window().MenuItemDisabled(FindMenuItem(MainWindowDefinition(), caption));
+  }
+
+  // Writes one line of the report to the file TAVERN_HOSTILE_REPORT names:
+  // the page, its place, the longest gap in ms, the growth of PSS and of
+  // private memory in MiB, and how many dialogs the user cancelled.
+  void Report(double gap_ms, OwnMemory start, OwnMemory end) {
+    const auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line.precision(1);
+    line << GetParam().page.name << ' '
+         << (GetParam().placement == Placement::kShown ? "shown" : "behind") << ' ' << gap_ms << ' '
+         << mib(end.pss_kib - start.pss_kib) << ' ' << mib(end.private_kib - start.private_kib)
+         << ' ' << dialogs_dismissed_ << '\n';
+    std::cout << "page, tab, longest gap (ms), PSS and private growth (MiB), dialogs: "
+              << line.str();
+    if (const char* path = std::getenv("TAVERN_HOSTILE_REPORT")) {
+      std::ofstream(path, std::ios::app) << line.str();
+    }
+    RecordProperty("longest_gap_ms", std::to_string(gap_ms));
+    RecordProperty("pss_growth_kib", std::to_string(end.pss_kib - start.pss_kib));
+    RecordProperty("private_growth_kib", std::to_string(end.private_kib - start.private_kib));
+  }
+
+  std::unique_ptr<ServerThread> pages_;
+  guint dismisser_ = 0;
+  int dialogs_dismissed_ = 0;
+};
+
+TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
+  const HostilePage& page = GetParam().page;
+  const OwnMemory start = MeasureOwnMemory();
+  double gap_ms = 0;
+  {
+    MainLoopProbe probe;
+    PointerSweep hand(GTK_WIDGET(ViewOfTab(FrontTab())));
+    const auto length = StormLength();
+    EXPECT_NE(RunScript(kHostile, "start(" + std::to_string(length.count()) + ")"), "<timed out>");
+    Linger(length);
+    gap_ms = probe.LongestGapMs();
+    ASSERT_GT(probe.Ticks(), 0);
+  }
+
+  // The last word of the storm is on the page's own tab.
+  if (page.end == StormEnd::kFinalTitle) {
+    EXPECT_TRUE(WaitFor([&] { return CaptionOf(kHostile) == MakeTabCaption(kStormOverTitle); }))
+        << "caption: " << CaptionOf(kHostile);
+  } else if (page.end == StormEnd::kCrashPage) {
+    EXPECT_TRUE(WaitFor([&] { return CaptionOf(kHostile) == MakeTabCaption(gtk::kErrorPageTitle); },
+                        std::chrono::seconds(60)))
+        << "caption: " << CaptionOf(kHostile);
+  }
+  Linger(std::chrono::milliseconds(500));
+  const OwnMemory end = MeasureOwnMemory();
+  Report(gap_ms, start, end);
+  EXPECT_LE(gap_ms, kFrozenMs) << "the window froze";
+  // Private memory: PSS also moves as other processes map or let go of the
+  // libraries this one shares with them.
+  EXPECT_LE(end.private_kib - start.private_kib, kRunawayKib)
+      << "the program's memory grew with the storm";
+
+  // Back and forward show the state of the page on screen.
+  const int front = FrontTab();
+  ASSERT_GE(front, 1);
+  EXPECT_EQ(ButtonEnabled(kBackButton), PageOfTab(front).CanGoBack());
+  EXPECT_EQ(ButtonEnabled(kForwardButton), PageOfTab(front).CanGoForward());
+  EXPECT_EQ(MenuEnabled(kBackMenuCaption), PageOfTab(front).CanGoBack());
+  EXPECT_EQ(MenuEnabled(kForwardMenuCaption), PageOfTab(front).CanGoForward());
+  // A click opens no more tabs than a page may open in a second.
+  EXPECT_LE(boxes().size(), 2 + kNewTabsPerPagePerSecond);
+
+  // The other tab still loads a page, and its title lands on its own tab.
+  RunScript(kHome, "location.href = '/after'; 'going'");
+  EXPECT_TRUE(WaitFor([&] { return CaptionOf(kHome) == MakeTabCaption(kAfterTitle); }))
+      << "caption: " << CaptionOf(kHome);
+  EXPECT_NE(CaptionOf(kHostile), MakeTabCaption(kAfterTitle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
+}  // namespace tavern::testing
