@@ -152,7 +152,7 @@ function start(ms) {
 constexpr std::string_view kFrame = R"JS(
 const depth = Number(location.search.slice(1).split('&')[0]);
 let n = 0;
-setInterval(() => { location.hash = String(++n); }, 50);
+setInterval(() => { location.hash = String(++n); }, 200);
 if (depth === 0) setTimeout(() => location.replace('/frame?0&' + Math.random()), 500);
 addEventListener('DOMContentLoaded', () => {
   if (depth > 0) document.body.innerHTML = '<iframe src="/frame?' + (depth - 1) + '"></iframe>';

@@ -1,16 +1,29 @@
 #include "gtk/main_loop_probe.h"
 
+#include <time.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace tavern::testing {
 
+namespace {
+
 constexpr guint kTickMilliseconds = 10;
+
+std::int64_t ThreadCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+}  // namespace
 
 MainLoopProbe::MainLoopProbe()
     : source_(g_timeout_add(kTickMilliseconds, &MainLoopProbe::OnTick, this)),
-      last_us_(g_get_monotonic_time()) {}
+      last_us_(g_get_monotonic_time()),
+      last_cpu_us_(ThreadCpuMicroseconds()) {}
 
 MainLoopProbe::~MainLoopProbe() { g_source_remove(source_); }
 
@@ -19,6 +32,11 @@ gboolean MainLoopProbe::OnTick(gpointer data) {
   const std::int64_t now = g_get_monotonic_time();
   if (now - probe->last_us_ > probe->longest_us_) probe->longest_us_ = now - probe->last_us_;
   probe->last_us_ = now;
+  const std::int64_t cpu = ThreadCpuMicroseconds();
+  if (cpu - probe->last_cpu_us_ > probe->longest_busy_us_) {
+    probe->longest_busy_us_ = cpu - probe->last_cpu_us_;
+  }
+  probe->last_cpu_us_ = cpu;
   ++probe->ticks_;
   return G_SOURCE_CONTINUE;
 }

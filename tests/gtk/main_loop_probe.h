@@ -8,7 +8,8 @@ namespace tavern::testing {
 
 // Measures how long the GUI thread goes without serving its main loop: a
 // timer of the default main context ticks every 10 ms and keeps the longest
-// time between two ticks.
+// time between two ticks, on the clock and in the thread's own CPU time
+// (which leaves out the time other processes had the processor).
 class MainLoopProbe {
  public:
   MainLoopProbe();
@@ -18,6 +19,8 @@ class MainLoopProbe {
 
   // The longest time between two ticks so far, in milliseconds.
   double LongestGapMs() const { return static_cast<double>(longest_us_) / 1000.0; }
+  // The most CPU time the thread spent between two ticks, in milliseconds.
+  double LongestBusyMs() const { return static_cast<double>(longest_busy_us_) / 1000.0; }
   // How many ticks have run.
   int Ticks() const { return ticks_; }
 
@@ -27,6 +30,8 @@ class MainLoopProbe {
   guint source_ = 0;
   std::int64_t last_us_ = 0;
   std::int64_t longest_us_ = 0;
+  std::int64_t last_cpu_us_ = 0;
+  std::int64_t longest_busy_us_ = 0;
   int ticks_ = 0;
 };
 

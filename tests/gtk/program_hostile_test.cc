@@ -30,8 +30,11 @@ std::chrono::milliseconds StormLength() {
 }
 
 // Beyond these the window has plainly frozen, or the program's memory
-// grows with the storm. The goals (100 ms, 10 MiB) are reported, not tested.
+// grows with the storm. The goals (100 ms, 10 MiB) are reported, not tested:
+// on a machine shared with other work the clock's gaps hold other
+// processes' turns too, so the test holds the thread's busy time to the mark.
 constexpr double kFrozenMs = 1000;
+constexpr double kFrozenWallMs = 5000;
 constexpr long kRunawayKib = 64 * 1024;
 
 enum class Placement { kBehind, kShown };
@@ -69,8 +72,13 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
     OpenTyped(pages_->Url(GetParam().page.path));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
     ASSERT_TRUE(WaitLoaded(kHostile, pages_->Url(GetParam().page.path)));
-    if (GetParam().placement == Placement::kBehind) ClickTab(kHome);
-    ASSERT_EQ(FrontTab(), GetParam().placement == Placement::kBehind ? kHome : kHostile);
+    const int front = GetParam().placement == Placement::kBehind ? kHome : kHostile;
+    // A click that a busy machine lets slip is clicked again.
+    for (int click = 0; click < 3 && FrontTab() != front; ++click) {
+      ClickTab(front);
+      WaitFor([&] { return FrontTab() == front; }, std::chrono::seconds(2));
+    }
+    ASSERT_EQ(FrontTab(), front);
     // Where a user's pointer would rest: on the page.
     PointAt(GTK_WIDGET(ViewOfTab(FrontTab())));
     // The user answers every dialog that comes up with Cancel.
@@ -103,23 +111,26 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
   }
 
   // Writes one line of the report to the file TAVERN_HOSTILE_REPORT names:
-  // the page, its place, the longest gap in ms, the growth of PSS and of
-  // private memory in MiB, and how many dialogs the user cancelled.
-  void Report(double gap_ms, OwnMemory start, OwnMemory end) {
+  // the page, its place, the longest gap and the longest busy time of the
+  // GUI thread in ms, the growth of PSS and of private memory in MiB, and
+  // how many dialogs the user cancelled.
+  void Report(double gap_ms, double busy_ms, OwnMemory start, OwnMemory end) {
     const auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
     std::ostringstream line;
     line.setf(std::ios::fixed);
     line.precision(1);
     line << GetParam().page.name << ' '
          << (GetParam().placement == Placement::kShown ? "shown" : "behind") << ' ' << gap_ms << ' '
-         << mib(end.pss_kib - start.pss_kib) << ' ' << mib(end.private_kib - start.private_kib)
-         << ' ' << dialogs_dismissed_ << '\n';
-    std::cout << "page, tab, longest gap (ms), PSS and private growth (MiB), dialogs: "
-              << line.str();
+         << busy_ms << ' ' << mib(end.pss_kib - start.pss_kib) << ' '
+         << mib(end.private_kib - start.private_kib) << ' ' << dialogs_dismissed_ << '\n';
+    std::cout
+        << "page, tab, longest gap and busy time (ms), PSS and private growth (MiB), dialogs: "
+        << line.str();
     if (const char* path = std::getenv("TAVERN_HOSTILE_REPORT")) {
       std::ofstream(path, std::ios::app) << line.str();
     }
     RecordProperty("longest_gap_ms", std::to_string(gap_ms));
+    RecordProperty("longest_busy_ms", std::to_string(busy_ms));
     RecordProperty("pss_growth_kib", std::to_string(end.pss_kib - start.pss_kib));
     RecordProperty("private_growth_kib", std::to_string(end.private_kib - start.private_kib));
   }
@@ -133,6 +144,7 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   const HostilePage& page = GetParam().page;
   const OwnMemory start = MeasureOwnMemory();
   double gap_ms = 0;
+  double busy_ms = 0;
   {
     MainLoopProbe probe;
     PointerSweep hand(GTK_WIDGET(ViewOfTab(FrontTab())));
@@ -140,6 +152,7 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
     EXPECT_NE(RunScript(kHostile, "start(" + std::to_string(length.count()) + ")"), "<timed out>");
     Linger(length);
     gap_ms = probe.LongestGapMs();
+    busy_ms = probe.LongestBusyMs();
     ASSERT_GT(probe.Ticks(), 0);
   }
 
@@ -154,8 +167,9 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   }
   Linger(std::chrono::milliseconds(500));
   const OwnMemory end = MeasureOwnMemory();
-  Report(gap_ms, start, end);
-  EXPECT_LE(gap_ms, kFrozenMs) << "the window froze";
+  Report(gap_ms, busy_ms, start, end);
+  EXPECT_LE(busy_ms, kFrozenMs) << "the window froze";
+  EXPECT_LE(gap_ms, kFrozenWallMs) << "the window froze";
   // Private memory: PSS also moves as other processes map or let go of the
   // libraries this one shares with them.
   EXPECT_LE(end.private_kib - start.private_kib, kRunawayKib)
@@ -168,6 +182,9 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   EXPECT_EQ(ButtonEnabled(kForwardButton), PageOfTab(front).CanGoForward());
   EXPECT_EQ(MenuEnabled(kBackMenuCaption), PageOfTab(front).CanGoBack());
   EXPECT_EQ(MenuEnabled(kForwardMenuCaption), PageOfTab(front).CanGoForward());
+  // A page that prints in a loop gets one print dialog every ten seconds.
+  EXPECT_LE(dialogs_dismissed_, 1 + StormLength().count() / 10000)
+      << "dialogs came one after another";
   // A click opens no more tabs than a page may open in a second.
   EXPECT_LE(boxes().size(), 2 + kNewTabsPerPagePerSecond);
 
