@@ -4,9 +4,14 @@ namespace tavern {
 
 bool NewWindowBudget::TryTake(ComponentRef page, int64_t now_ms) {
   constexpr int64_t kWindowMs = 1000;
-  std::deque<int64_t>& times = opened_[page];
+  Record& record = opened_[page];
+  std::deque<int64_t>& times = record.opened;
   while (!times.empty() && now_ms - times.front() >= kWindowMs) times.pop_front();
-  if (static_cast<int>(times.size()) >= kNewTabsPerPagePerSecond) return false;
+  const bool still_asking = record.last_dropped && now_ms - *record.last_dropped < kWindowMs;
+  if (still_asking || static_cast<int>(times.size()) >= kNewTabsPerPagePerSecond) {
+    record.last_dropped = now_ms;
+    return false;
+  }
   times.push_back(now_ms);
   return true;
 }

@@ -180,7 +180,13 @@ TEST_F(WebViewEventsTest, APageOpensAtMostFourTabsASecond) {
   // Another page has a budget of its own.
   platform_.RaiseNewWindow(behind(), "http://127.0.0.1/other");
   EXPECT_EQ(boxes().size(), 7);
-  // A second later the first page may open again.
+  // A page that goes on asking, as a burst taken in slowly does, gets nothing.
+  for (int i = 0; i < 50; ++i) {
+    platform_.now_ms += 200;
+    platform_.RaiseNewWindow(shown(), "http://127.0.0.1/q" + std::to_string(i));
+  }
+  EXPECT_EQ(boxes().size(), 7);
+  // A second after its last request the first page may open again.
   platform_.now_ms += 1000;
   platform_.RaiseNewWindow(shown(), "http://127.0.0.1/later");
   EXPECT_EQ(boxes().size(), 8);
