@@ -138,6 +138,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  g_signal_connect(view_, "print", G_CALLBACK(OnScriptPrint), this);
   g_signal_connect(history_, "changed", G_CALLBACK(OnHistoryChanged), this);
 }
 
@@ -382,6 +383,18 @@ GtkWidget* EnginePage::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
     if (!*alive || result == false) return nullptr;
   }
   return GTK_WIDGET(PopupWindow::Open(view));
+}
+
+gboolean EnginePage::OnScriptPrint(WebKitWebView* /*view*/, WebKitPrintOperation* /*operation*/,
+                                   gpointer data) {
+  // The page's print() shows the same dialog as the Print command, with the
+  // page's setup; a page that asks in a loop is not let to trap the window.
+  auto* page = static_cast<EnginePage*>(data);
+  if (!page->script_print_.MayOpen(g_get_monotonic_time())) return TRUE;
+  const std::shared_ptr<bool> alive = page->alive_;
+  page->printer_.Print(ToplevelWindow(GTK_WIDGET(page->view_)));
+  if (*alive) page->script_print_.Closed(g_get_monotonic_time());
+  return TRUE;
 }
 
 void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,

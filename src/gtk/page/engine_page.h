@@ -11,6 +11,7 @@
 
 #include "gtk/page/page.h"
 #include "gtk/page/page_printer.h"
+#include "gtk/page/script_print_gate.h"
 
 namespace tavern::gtk {
 
@@ -74,6 +75,8 @@ class EnginePage final : public Page {
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
   static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                      gpointer data);
+  static gboolean OnScriptPrint(WebKitWebView* view, WebKitPrintOperation* operation,
+                                gpointer data);
 
   const Events events_;
   // False from the start of the destructor on; callbacks that arrive later
@@ -98,6 +101,7 @@ class EnginePage final : public Page {
   // page's engine process ended, after its error page is in.
   std::string status_after_load_;
   PagePrinter printer_;
+  ScriptPrintGate script_print_;
 };
 
 }  // namespace tavern::gtk
