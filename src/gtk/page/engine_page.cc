@@ -8,6 +8,7 @@
 
 #include "components/event_value.h"
 #include "components/web_view.h"
+#include "gtk/page/engine_context.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/error_page.h"
 #include "gtk/page/load_error.h"
@@ -59,10 +60,11 @@ WebKitWebView* NewView() {
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
       "GBK", nullptr);
-  GtkWidget* view = webkit_web_view_new_with_settings(settings);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                            "web-context", EngineContext(), nullptr));
   g_object_unref(settings);
   g_object_ref_sink(view);
-  return WEBKIT_WEB_VIEW(view);
+  return view;
 }
 
 // Destroys a view and drops the caller's reference.
