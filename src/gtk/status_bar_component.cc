@@ -1,8 +1,23 @@
 #include "gtk/status_bar_component.h"
 
 #include "gtk/accessible.h"
+#include "text/utf8.h"
 
 namespace tavern::gtk {
+namespace {
+
+// More characters than the widest part shows at the smallest font.
+constexpr std::size_t kShownCharacters = 400;
+
+std::string_view ShownStart(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < text.size() && count < kShownCharacters; ++count) {
+    end += CharLengthAt(text, end);
+  }
+  return text.substr(0, end);
+}
+
+}  // namespace
 
 StatusBarComponent::StatusBarComponent(ClientArea& area, const ComponentDefinition& definition)
     : Placed(area, definition.place, definition.dock, definition.visible),
@@ -11,7 +26,9 @@ StatusBarComponent::StatusBarComponent(ClientArea& area, const ComponentDefiniti
   SetAccessibleRole(GTK_WIDGET(row_.gobj()), ATK_ROLE_STATUSBAR);
   SetAccessibleName(GTK_WIDGET(row_.gobj()), definition.accessible_name);
   for (const StatusBarPartDefinition& part_definition : definition.parts) {
-    Part part{std::make_unique<Gtk::Frame>(), std::make_unique<Gtk::Label>(part_definition.text)};
+    Part part{std::make_unique<Gtk::Frame>(),
+              std::make_unique<Gtk::Label>(std::string(ShownStart(part_definition.text))),
+              part_definition.text};
     part.frame->set_shadow_type(Gtk::SHADOW_IN);
     part.label->set_xalign(0.0f);
     part.label->set_ellipsize(Pango::ELLIPSIZE_END);
@@ -29,12 +46,17 @@ StatusBarComponent::StatusBarComponent(ClientArea& area, const ComponentDefiniti
 StatusBarComponent::~StatusBarComponent() { placement_.Detach(); }
 
 void StatusBarComponent::SetPartText(int part, std::string_view text) {
-  if (Gtk::Label* label = part_label(part)) label->set_text(std::string(text));
+  if (part < 0 || part >= static_cast<int>(parts_.size())) return;
+  Part& target = parts_[static_cast<std::size_t>(part)];
+  // A page raises the same text many times over; the label is left alone.
+  if (target.text == text) return;
+  target.text = std::string(text);
+  target.label->set_text(std::string(ShownStart(text)));
 }
 
 std::string StatusBarComponent::PartText(int part) const {
   if (part < 0 || part >= static_cast<int>(parts_.size())) return {};
-  return parts_[static_cast<std::size_t>(part)].label->get_text();
+  return parts_[static_cast<std::size_t>(part)].text;
 }
 
 Gtk::Label* StatusBarComponent::part_label(int part) {

@@ -16,7 +16,9 @@
 namespace tavern::gtk {
 
 // A status bar: a row of sunken text parts. A part of width -1 runs to the
-// right edge. No size grip.
+// right edge. No size grip. A part keeps the whole of its text; its label
+// shows as much of the start as a part can hold, so that a page's long
+// texts are not measured in full only to be cut off.
 class StatusBarComponent : public Placed<StatusBar> {
  public:
   StatusBarComponent(ClientArea& area, const ComponentDefinition& definition);
@@ -33,6 +35,7 @@ class StatusBarComponent : public Placed<StatusBar> {
   struct Part {
     std::unique_ptr<Gtk::Frame> frame;
     std::unique_ptr<Gtk::Label> label;
+    std::string text;
   };
 
   Gtk::Box row_;
