@@ -135,28 +135,33 @@ std::string ProgramOnGtk::RunScript(int k, const std::string& script) {
   struct Result {
     bool done = false;
     std::string value;
-  } result;
+  };
+  // The answer may come after a time-out, once this call has returned: it
+  // goes into a result that lives until then.
+  auto result = std::make_shared<Result>();
   webkit_web_view_evaluate_javascript(
       ViewOfTab(k), script.c_str(), -1, nullptr, nullptr, nullptr,
       [](GObject* object, GAsyncResult* async, gpointer data) {
-        auto* out = static_cast<Result*>(data);
+        std::unique_ptr<std::shared_ptr<Result>> holder(
+            static_cast<std::shared_ptr<Result>*>(data));
+        Result& out = **holder;
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), async, &error);
         if (value != nullptr) {
           char* text = jsc_value_to_string(value);
-          out->value = text ? text : "";
+          out.value = text ? text : "";
           g_free(text);
           g_object_unref(value);
         } else {
-          out->value = std::string("<failed: ") + (error ? error->message : "?") + ">";
+          out.value = std::string("<failed: ") + (error ? error->message : "?") + ">";
           if (error) g_error_free(error);
         }
-        out->done = true;
+        out.done = true;
       },
-      &result);
-  if (!WaitFor([&] { return result.done; })) return "<timed out>";
-  return result.value;
+      new std::shared_ptr<Result>(result));
+  if (!WaitFor([&] { return result->done; })) return "<timed out>";
+  return result->value;
 }
 
 namespace {
