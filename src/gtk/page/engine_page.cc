@@ -390,8 +390,10 @@ GtkWidget* EnginePage::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 gboolean EnginePage::OnScriptPrint(WebKitWebView* /*view*/, WebKitPrintOperation* /*operation*/,
                                    gpointer data) {
   // The page's print() shows the same dialog as the Print command, with the
-  // page's setup; a page that asks in a loop is not let to trap the window.
+  // page's setup; a page behind another tab shows none, and a page that
+  // asks in a loop is not let to trap the window.
   auto* page = static_cast<EnginePage*>(data);
+  if (!gtk_widget_get_mapped(GTK_WIDGET(page->view_))) return TRUE;
   if (!page->script_print_.MayOpen(g_get_monotonic_time())) return TRUE;
   const std::shared_ptr<bool> alive = page->alive_;
   page->printer_.Print(ToplevelWindow(GTK_WIDGET(page->view_)));
