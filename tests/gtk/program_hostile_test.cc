@@ -8,12 +8,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/main_window_definition.h"
+#include "browsing/main_window_definition.h"
 #include "browsing/new_window_budget.h"
 #include "browsing/tab_caption.h"
-#include "gtk/error_page.h"
 #include "gtk/hostile_pages.h"
 #include "gtk/main_loop_probe.h"
+#include "gtk/page/error_page.h"
 #include "gtk/pointer_sweep.h"
 #include "gtk/program_fixture.h"
 #include "gtk/server_thread.h"
@@ -107,7 +107,7 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
   std::string CaptionOf(int tab) { return tab_view().tab_label(tab)->get_text(); }
   bool ButtonEnabled(int index) { return (toolbar().ButtonState(index) & kButtonDisabled) == 0; }
   bool MenuEnabled(const char* caption) {
-    return !main_window().MenuItemDisabled(FindMenuItem(MainWindowDefinition(), caption));
+    return !main_window().menus().MenuItemDisabled(FindMenuItem(MainWindowDefinition(), caption));
   }
 
   // Writes one line of the report to the file TAVERN_HOSTILE_REPORT names:
@@ -182,9 +182,11 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   EXPECT_EQ(ButtonEnabled(kForwardButton), PageOfTab(front).CanGoForward());
   EXPECT_EQ(MenuEnabled(kBackMenuCaption), PageOfTab(front).CanGoBack());
   EXPECT_EQ(MenuEnabled(kForwardMenuCaption), PageOfTab(front).CanGoForward());
-  // A page that prints in a loop gets one print dialog every ten seconds.
-  EXPECT_LE(dialogs_dismissed_, 1 + StormLength().count() / 10000)
-      << "dialogs came one after another";
+  // A page that prints in a loop gets one print dialog every ten seconds,
+  // and none while it is behind another tab.
+  const long dialogs =
+      GetParam().placement == Placement::kShown ? 1 + StormLength().count() / 10000 : 0;
+  EXPECT_LE(dialogs_dismissed_, dialogs) << "a page raised dialog after dialog";
   // A click opens no more tabs than a page may open in a second.
   EXPECT_LE(boxes().size(), 2 + kNewTabsPerPagePerSecond);
 
