@@ -44,6 +44,11 @@ struct HostileCase {
   Placement placement;
 };
 
+// How a case reads in the test's name and in failures.
+void PrintTo(const HostileCase& item, std::ostream* out) {
+  *out << item.page.name << (item.placement == Placement::kShown ? " shown" : " behind");
+}
+
 std::vector<HostileCase> Cases() {
   std::vector<HostileCase> cases;
   for (const HostilePage& page : HostilePages()) {
