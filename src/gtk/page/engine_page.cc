@@ -13,11 +13,13 @@
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
 #include "gtk/page/popup_window.h"
+#include "gtk/page/response_policy.h"
 #include "gtk/page/save.h"
 #include "gtk/page/save_dialog.h"
 #include "gtk/page/silence.h"
 #include "gtk/page/text_zoom.h"
 #include "gtk/page/toplevel_window.h"
+#include "gtk/page/website_data.h"
 
 namespace tavern::gtk {
 namespace {
@@ -26,25 +28,6 @@ std::string RequestUri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
   return uri != nullptr ? uri : "";
-}
-
-bool IsAttachment(WebKitURIResponse* response) {
-  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  if (headers == nullptr) return false;
-  const char* disposition = soup_message_headers_get_one(headers, "Content-Disposition");
-  return disposition != nullptr && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
-}
-
-// Downloads are not the page's business: a main document that cannot be
-// shown is dropped rather than saved somewhere behind the user's back.
-gboolean DecideResponse(WebKitResponsePolicyDecision* decision) {
-  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
-  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-  if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) {
-    return FALSE;
-  }
-  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-  return TRUE;
 }
 
 int Percent(double progress) {
@@ -59,7 +42,8 @@ WebKitWebView* NewView() {
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
       "GBK", nullptr);
-  GtkWidget* view = webkit_web_view_new_with_settings(settings);
+  auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebsiteContext(),
+                                       "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_ref_sink(view);
   return WEBKIT_WEB_VIEW(view);
@@ -265,7 +249,7 @@ void EnginePage::SaveAs() {
 gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    return DecideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    return DownloadWhatCannotBeShown(WEBKIT_RESPONSE_POLICY_DECISION(decision));
   }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* page = static_cast<EnginePage*>(data);
