@@ -36,6 +36,20 @@ std::string DownloadFailureReason(const GError* error) {
   return "下载出错";
 }
 
+// The engine reports a body that the server cut short as finished.
+bool IsCutShort(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (response == nullptr) return false;
+  const guint64 expected = webkit_uri_response_get_content_length(response);
+  if (expected == 0) return false;
+  // A compressed body's length says nothing of the bytes it unpacks to.
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (encoding != nullptr && g_ascii_strcasecmp(encoding, "identity") != 0) return false;
+  return webkit_download_get_received_data_length(download) < expected;
+}
+
 std::string StartText(const std::string& name) { return "正在下载：" + name; }
 
 std::string ProgressText(const std::string& name, int percent) {
@@ -91,7 +105,9 @@ void OnFailed(WebKitDownload* /*download*/, GError* error, gpointer data) {
 void OnFinished(WebKitDownload* download, gpointer data) {
   auto* transfer = static_cast<Downloads::Transfer*>(data);
   Downloads* owner = transfer->owner;
-  if (!transfer->failed && transfer->file) {
+  if (!transfer->failed && transfer->file && IsCutShort(download)) {
+    owner->Tell(FailedText(NameOf(*transfer), "服务器中断了连接"));
+  } else if (!transfer->failed && transfer->file) {
     const std::string path = transfer->file->Keep();
     owner->Tell(path.empty() ? FailedText(NameOf(*transfer), "无法保存文件") : DoneText(path));
   }
