@@ -10,6 +10,7 @@
 #include "components/web_view.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/error_page.h"
+#include "gtk/page/link_click.h"
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
 #include "gtk/page/popup_window.h"
@@ -253,10 +254,22 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
   }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* page = static_cast<EnginePage*>(data);
-  const auto handler = page->events_.before_navigate;
-  if (!handler) return FALSE;
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (AsksForAnotherTab(action)) {
+    // As a link that targets a new window: the new-window event, and the
+    // page stays unless the handler lets the click go on.
+    g_object_ref(decision);
+    if (page->RaiseNewWindow(RequestUri(action)) != false) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    g_object_unref(decision);
+    return TRUE;
+  }
+  const auto handler = page->events_.before_navigate;
+  if (!handler) return FALSE;
   const std::shared_ptr<bool> alive = page->alive_;
   g_object_ref(decision);
   HandlerResult result;
@@ -355,16 +368,22 @@ void EnginePage::OnHistoryChanged(WebKitBackForwardList* /*list*/,
   if (*alive) handler(kNavigateBack, page->CanGoBack());
 }
 
+HandlerResult EnginePage::RaiseNewWindow(const std::string& address) {
+  const auto handler = events_.new_window;
+  if (!handler) return HandlerResult();
+  const std::shared_ptr<bool> alive = alive_;
+  HandlerResult result;
+  {
+    EventValue status_text(alive, event_status_text_, address);
+    result = handler();
+  }
+  return *alive ? result : HandlerResult(false);
+}
+
 GtkWidget* EnginePage::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
                                 gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
-  const auto handler = page->events_.new_window;
-  if (handler) {
-    const std::shared_ptr<bool> alive = page->alive_;
-    EventValue status_text(alive, page->event_status_text_, RequestUri(action));
-    const HandlerResult result = handler();
-    if (!*alive || result == false) return nullptr;
-  }
+  if (page->RaiseNewWindow(RequestUri(action)) == false) return nullptr;
   return GTK_WIDGET(PopupWindow::Open(view));
 }
 

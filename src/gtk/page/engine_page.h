@@ -54,6 +54,9 @@ class EnginePage final : public Page {
   // Takes `text` as the page's status text, telling the program when it changed.
   void ChangeStatusText(std::string text);
   void StopLoading();
+  // Raises the new-window event for `address`; its result, or false when
+  // the page went meanwhile.
+  HandlerResult RaiseNewWindow(const std::string& address);
 
   void SaveAs();
 
