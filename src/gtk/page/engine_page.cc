@@ -17,6 +17,7 @@
 #include "gtk/page/response_policy.h"
 #include "gtk/page/save.h"
 #include "gtk/page/save_dialog.h"
+#include "gtk/page/scheme_handoff.h"
 #include "gtk/page/silence.h"
 #include "gtk/page/text_zoom.h"
 #include "gtk/page/toplevel_window.h"
@@ -313,6 +314,13 @@ gboolean EnginePage::OnLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*eve
   if (IsCancelledLoad(error)) return FALSE;
   auto* page = static_cast<EnginePage*>(data);
   const std::string address = failing_uri != nullptr ? failing_uri : "";
+  if (IsSchemeTheEngineCannotShow(error)) {
+    // The desktop's program for it opens it; the page stays where it was.
+    if (!HandToDesktop(address, GTK_WIDGET(page->view_))) {
+      page->status_after_load_ = NoProgramForAddress(address);
+    }
+    return TRUE;
+  }
   page->ShowErrorPage(address, LoadFailureReason(error));
   page->failed_uri_ = address;
   return TRUE;
