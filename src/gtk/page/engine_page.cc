@@ -21,6 +21,7 @@
 #include "gtk/page/silence.h"
 #include "gtk/page/text_zoom.h"
 #include "gtk/page/toplevel_window.h"
+#include "gtk/page/unresponsive_page.h"
 #include "gtk/page/website_data.h"
 
 namespace tavern::gtk {
@@ -125,12 +126,20 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(history_, "changed", G_CALLBACK(OnHistoryChanged), this);
+  responsiveness_ = std::make_unique<ResponsivenessWatch>(
+      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); },
+      [this] {
+        if (const auto handler = events_.status_text_change) handler();
+      });
 }
 
 EnginePage::~EnginePage() {
   *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
+  // A process busy in a script would not hear that its page is gone.
+  if (!responsiveness_->responsive()) webkit_web_view_terminate_web_process(view_);
+  responsiveness_.reset();
   webkit_web_view_stop_loading(view_);
   DropView(view_);
 }
@@ -165,7 +174,7 @@ void EnginePage::RunCommand(int code) {
       webkit_web_view_go_back(view_);
       return;
     case kRefresh:
-      webkit_web_view_reload(view_);
+      Refresh();
       return;
     case kStop:
       StopLoading();
@@ -206,6 +215,25 @@ void EnginePage::StopLoading() {
         webkit_web_view_load_alternate_html(view_, "", address.c_str(), nullptr);
       },
       kLostStopMilliseconds);
+}
+
+void EnginePage::Refresh() {
+  if (responsiveness_->responsive()) {
+    webkit_web_view_reload(view_);
+    return;
+  }
+  // The page loads again once its process has ended (OnWebProcessTerminated).
+  restart_address_ = ViewUri();
+  if (restart_address_.empty()) return;
+  webkit_web_view_terminate_web_process(view_);
+}
+
+void EnginePage::OnResponsivenessChanged(bool responsive) {
+  if (!responsive) {
+    ChangeStatusText(kUnresponsivePageText);
+  } else if (status_text_ == kUnresponsivePageText) {
+    ChangeStatusText("");
+  }
 }
 
 bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) == TRUE; }
@@ -398,6 +426,16 @@ GtkWidget* EnginePage::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
                                         WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
+  if (!page->restart_address_.empty()) {
+    page->ChangeStatusText("");
+    // The view forgets its address with its process; not inside the
+    // engine's signal, it loads it again in a new one.
+    Glib::signal_idle().connect_once(
+        [page, alive = page->alive_, address = std::exchange(page->restart_address_, {})] {
+          if (*alive) webkit_web_view_load_uri(page->view_, address.c_str());
+        });
+    return;
+  }
   const std::string address = page->ViewUri();
   if (address.empty()) return;
   // The page stays where it was, with a page that says why it is gone;

@@ -11,6 +11,7 @@
 
 #include "gtk/page/page.h"
 #include "gtk/page/page_printer.h"
+#include "gtk/page/unresponsive_page.h"
 
 namespace tavern::gtk {
 
@@ -54,6 +55,9 @@ class EnginePage final : public Page {
   // Takes `text` as the page's status text, telling the program when it changed.
   void ChangeStatusText(std::string text);
   void StopLoading();
+  // Refresh: a page whose web process does not answer gets a new one.
+  void Refresh();
+  void OnResponsivenessChanged(bool responsive);
   // Raises the new-window event for `address`; its result, or false when
   // the page went meanwhile.
   HandlerResult RaiseNewWindow(const std::string& address);
@@ -101,6 +105,10 @@ class EnginePage final : public Page {
   // page's engine process ended, after its error page is in.
   std::string status_after_load_;
   PagePrinter printer_;
+  // The address to load again once the web process that Refresh ends has
+  // gone; empty when none is being ended.
+  std::string restart_address_;
+  std::unique_ptr<ResponsivenessWatch> responsiveness_;
 };
 
 }  // namespace tavern::gtk
