@@ -13,6 +13,7 @@
 #include "gtk/page/link_click.h"
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
+#include "gtk/page/page_tab_focus.h"
 #include "gtk/page/popup_window.h"
 #include "gtk/page/response_policy.h"
 #include "gtk/page/save.h"
@@ -115,6 +116,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       printer_(view_) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
+  LetTabEnterThePage(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -318,6 +320,7 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
 void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) page->committed_ = true;
+  if (event == WEBKIT_LOAD_STARTED) page->started_uri_ = page->ViewUri();
   if (event != WEBKIT_LOAD_FINISHED) {
     page->loading_ = true;
     return;
@@ -327,6 +330,8 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
   // address that was asked for, whose error page follows.
   std::string address = std::exchange(page->failed_uri_, std::string());
   if (address.empty()) address = page->ViewUri();
+  // A view stopped before its first page came in has no address of its own.
+  if (address.empty()) address = page->started_uri_;
   const std::shared_ptr<bool> alive = page->alive_;
   if (const auto handler = page->events_.document_complete) {
     EventValue value(alive, page->event_url_, std::move(address));

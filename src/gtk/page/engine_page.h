@@ -99,6 +99,8 @@ class EnginePage final : public Page {
   bool loading_ = false;
   // Whether any load of this view has committed a document.
   bool committed_ = false;
+  // The address the latest load started with.
+  std::string started_uri_;
   // The address of a load that failed, until its end has been reported.
   std::string failed_uri_;
   // What the status bar is told once the next load has finished: why the
