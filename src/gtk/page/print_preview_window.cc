@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gtk/page/silence.h"
+#include "gtk/page/website_data.h"
 
 namespace tavern::gtk {
 namespace {
@@ -44,7 +45,8 @@ PrintPreviewWindow::PrintPreviewWindow(GtkWindow* parent, const std::string& pdf
                                        PrintPage print_page)
     : pdf_path_(pdf_path),
       print_page_(std::move(print_page)),
-      view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
+      // The run's one engine context: no second set of website data.
+      view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(WebsiteContext()))) {
   g_object_ref_sink(view_);
   set_title("打印预览");
   set_default_size(kDefaultWidth, FittingHeight(parent));
