@@ -43,6 +43,8 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
   }
   LoadFontAliases();
   if (have_display_) {
+    downloads_ =
+        std::make_unique<Downloads>([this](const std::string& text) { ShowDownloadNotice(text); });
     Gtk::Main::init_gtkmm_internals();
     InstallComponentStyle();
     // The portable folder holds the program's icon theme folder beside it.
@@ -51,6 +53,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 }
 
 GtkPlatform::~GtkPlatform() {
+  downloads_.reset();
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->components().DestroyAll();
   windows_.clear();
@@ -181,6 +184,8 @@ void GtkPlatform::Exit(int code) {
   const auto routines = std::move(exit_routines_);
   exit_routines_.clear();
   for (const auto& routine : routines) routine();
+  // A download cut short leaves no partial file.
+  downloads_.reset();
   std::fflush(nullptr);
   // The engine's processes end when their connection to this one closes.
   _exit(code & 0xff);
@@ -215,6 +220,17 @@ void GtkPlatform::DestroyWindow(int32_t window_id) {
     loop->second->quit();
   }
   if (windows_.empty() && main_loop_) main_loop_->quit();
+}
+
+void GtkPlatform::ShowDownloadNotice(const std::string& text) {
+  for (auto& [id, w] : windows_) {
+    for (const int32_t component : w->components().stacking_order()) {
+      if (auto* bar = dynamic_cast<StatusBarComponent*>(w->components().GetComponent(component))) {
+        bar->SetNotice(text);
+        return;
+      }
+    }
+  }
 }
 
 std::map<int32_t, bool> GtkPlatform::DisableAllWindows() {

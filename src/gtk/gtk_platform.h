@@ -12,6 +12,7 @@
 
 #include "components/event_sources.h"
 #include "components/window_platform.h"
+#include "gtk/page/downloads.h"
 #include "gtk/page/page.h"
 #include "gtk/platform_window.h"
 
@@ -66,6 +67,8 @@ class GtkPlatform : public WindowPlatform {
   // Disables every window of the program; gives each one's enabled state.
   std::map<int32_t, bool> DisableAllWindows();
   void RestoreWindows(const std::map<int32_t, bool>& enabled);
+  // Shows a download's news in the status bar of the first window that has one.
+  void ShowDownloadNotice(const std::string& text);
 
   std::string run_directory_;
   PageFactory pages_;
@@ -78,6 +81,8 @@ class GtkPlatform : public WindowPlatform {
   // The nested loops of the modal windows open now, by window.
   std::map<int32_t, Glib::RefPtr<Glib::MainLoop>> modal_loops_;
   Gtk::Window* open_message_box_ = nullptr;
+  // Saves the pages' downloads; cancels those still running when it goes.
+  std::unique_ptr<Downloads> downloads_;
 };
 
 }  // namespace tavern::gtk

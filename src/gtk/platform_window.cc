@@ -4,6 +4,7 @@
 
 #include "gtk/button_component.h"
 #include "gtk/edit_box_component.h"
+#include "gtk/web_view_component.h"
 #include "gtk/window_frame.h"
 
 namespace tavern::gtk {
@@ -108,11 +109,24 @@ void PlatformWindow::RaiseMenuItemSelected(int item) {
 
 bool PlatformWindow::on_window_key_press_event(GdkEventKey* event) {
   // Connected after the default handler: a focused control that uses Esc
-  // has taken it already.
+  // has taken it already. A page hands back the keys its script left
+  // alone, but they are still the page's.
   if (event->keyval != GDK_KEY_Escape || !definition_.escape_closes) return false;
-  if (!window_.get_sensitive()) return false;
+  if (!window_.get_sensitive() || FocusIsInPage()) return false;
   if (close_requested_) close_requested_();
   return true;
+}
+
+bool PlatformWindow::FocusIsInPage() {
+  GtkWidget* focus = gtk_window_get_focus(window_.gobj());
+  if (focus == nullptr) return false;
+  for (const int32_t id : components_->stacking_order()) {
+    auto* view = dynamic_cast<WebViewComponent*>(components_->GetComponent(id));
+    if (view == nullptr || view->page() == nullptr) continue;
+    GtkWidget* page = view->page()->widget();
+    if (focus == page || gtk_widget_is_ancestor(focus, page)) return true;
+  }
+  return false;
 }
 
 bool PlatformWindow::on_window_delete_event(GdkEventAny* /*event*/) {

@@ -46,6 +46,9 @@ class PlatformWindow {
   void RaiseMenuItemSelected(int item);
 
  private:
+  // Whether the focus is in a page: in its view or in a control of the
+  // engine's inside it.
+  bool FocusIsInPage();
   bool on_window_key_press_event(GdkEventKey* event);
   bool on_window_delete_event(GdkEventAny* event);
 

@@ -54,6 +54,24 @@ void StatusBarComponent::SetPartText(int part, std::string_view text) {
   target.label->set_text(std::string(ShownStart(text)));
 }
 
+void StatusBarComponent::SetNotice(std::string_view text) {
+  // At most this share of the bar; the whole text is in the tooltip.
+  constexpr int kNoticeWidthChars = 48;
+  if (!notice_.frame) {
+    notice_ = Part{std::make_unique<Gtk::Frame>(), std::make_unique<Gtk::Label>(), {}};
+    notice_.frame->set_shadow_type(Gtk::SHADOW_IN);
+    notice_.label->set_xalign(0.0f);
+    notice_.label->set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
+    notice_.label->set_max_width_chars(kNoticeWidthChars);
+    notice_.label->set_single_line_mode(true);
+    notice_.frame->add(*notice_.label);
+    row_.pack_end(*notice_.frame, Gtk::PACK_SHRINK);
+    notice_.frame->show_all();
+  }
+  notice_.label->set_text(std::string(text));
+  notice_.label->set_tooltip_text(std::string(text));
+}
+
 std::string StatusBarComponent::PartText(int part) const {
   if (part < 0 || part >= static_cast<int>(parts_.size())) return {};
   return parts_[static_cast<std::size_t>(part)].text;

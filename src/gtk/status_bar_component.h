@@ -27,6 +27,12 @@ class StatusBarComponent : public Placed<StatusBar> {
   void SetPartText(int part, std::string_view text) override;
   std::string PartText(int part) const override;
 
+  // Shows `text` at the right end of the bar, apart from the numbered
+  // parts, which the pages' texts do not reach; made at the first call.
+  void SetNotice(std::string_view text);
+  // The label of the notice; nullptr before the first one.
+  Gtk::Label* notice_label() { return notice_.label.get(); }
+
   Gtk::Box& row() { return row_; }
   // The label of part `part`; nullptr for a part the bar does not have.
   Gtk::Label* part_label(int part);
@@ -40,6 +46,7 @@ class StatusBarComponent : public Placed<StatusBar> {
 
   Gtk::Box row_;
   std::vector<Part> parts_;
+  Part notice_;
 };
 
 }  // namespace tavern::gtk

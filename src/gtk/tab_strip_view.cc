@@ -19,6 +19,15 @@ Pango::AttrList CaptionAttributes(const std::string& font_family, int font_pixel
 TabStripView::TabStripView(TabStrip& model, const std::string& font_family, int font_pixels)
     : model_(model), caption_attributes_(CaptionAttributes(font_family, font_pixels)) {
   notebook_.set_scrollable(true);
+  // Not a stop of the Tab key, which would show no focus on it. A notebook
+  // that cannot focus still claims the Tab key, so it is passed over.
+  notebook_.set_can_focus(false);
+  notebook_.signal_focus().connect(
+      [this](Gtk::DirectionType) {
+        g_signal_stop_emission_by_name(notebook_.gobj(), "focus");
+        return false;
+      },
+      /*after=*/false);
   notebook_.set_show_border(false);
   notebook_.get_style_context()->add_class("tavern-tab-strip");
   notebook_.signal_switch_page().connect(

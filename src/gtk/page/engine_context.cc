@@ -1,5 +1,7 @@
 #include "gtk/page/engine_context.h"
 
+#include "gtk/page/website_data.h"
+
 namespace tavern::gtk {
 namespace {
 
@@ -17,8 +19,11 @@ WebKitWebContext* EngineContext() {
     webkit_memory_pressure_settings_set_memory_limit(memory, kPageMemoryLimitMib);
     webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
     webkit_memory_pressure_settings_set_poll_interval(memory, kCheckSeconds);
-    auto* made = WEBKIT_WEB_CONTEXT(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+    WebKitWebsiteDataManager* data = NewWebsiteDataManager();
+    auto* made =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                        "memory-pressure-settings", memory, nullptr));
+    g_object_unref(data);
     webkit_memory_pressure_settings_free(memory);
     return made;
   }();

@@ -4,10 +4,12 @@
 
 namespace tavern::gtk {
 
-// The web context of every page of the program, made on first use: the
-// engine's own defaults, except that a page's process that goes on growing
-// is ended (the page then shows why) rather than let take the machine's
-// memory. Code that listens to the context (downloads) takes this one.
+// The one web context of the run, made at the first call, which every view
+// of the program uses (pages, the view made ahead, pop-ups, print previews):
+// the user's website data (website_data.h), and a page's process that goes
+// on growing is ended (the page then shows why) rather than let take the
+// machine's memory. Code that listens to the context (downloads) takes this
+// one; it lives as long as the process, as the engine's default one does.
 WebKitWebContext* EngineContext();
 
 }  // namespace tavern::gtk

@@ -11,14 +11,20 @@
 #include "gtk/page/engine_context.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/error_page.h"
+#include "gtk/page/link_click.h"
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
+#include "gtk/page/page_tab_focus.h"
 #include "gtk/page/popup_window.h"
+#include "gtk/page/response_policy.h"
 #include "gtk/page/save.h"
 #include "gtk/page/save_dialog.h"
+#include "gtk/page/scheme_handoff.h"
 #include "gtk/page/silence.h"
 #include "gtk/page/text_zoom.h"
 #include "gtk/page/toplevel_window.h"
+#include "gtk/page/unresponsive_page.h"
+#include "gtk/page/website_data.h"
 
 namespace tavern::gtk {
 namespace {
@@ -27,25 +33,6 @@ std::string RequestUri(WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
   return uri != nullptr ? uri : "";
-}
-
-bool IsAttachment(WebKitURIResponse* response) {
-  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  if (headers == nullptr) return false;
-  const char* disposition = soup_message_headers_get_one(headers, "Content-Disposition");
-  return disposition != nullptr && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
-}
-
-// Downloads are not the page's business: a main document that cannot be
-// shown is dropped rather than saved somewhere behind the user's back.
-gboolean DecideResponse(WebKitResponsePolicyDecision* decision) {
-  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
-  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-  if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) {
-    return FALSE;
-  }
-  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-  return TRUE;
 }
 
 int Percent(double progress) {
@@ -130,6 +117,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       printer_(view_) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
+  LetTabEnterThePage(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -142,12 +130,20 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view_, "print", G_CALLBACK(OnScriptPrint), this);
   g_signal_connect(history_, "changed", G_CALLBACK(OnHistoryChanged), this);
+  responsiveness_ = std::make_unique<ResponsivenessWatch>(
+      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); },
+      [this] {
+        if (const auto handler = events_.status_text_change) handler();
+      });
 }
 
 EnginePage::~EnginePage() {
   *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
+  // A process busy in a script would not hear that its page is gone.
+  if (!responsiveness_->responsive()) webkit_web_view_terminate_web_process(view_);
+  responsiveness_.reset();
   webkit_web_view_stop_loading(view_);
   DropView(view_);
 }
@@ -182,7 +178,7 @@ void EnginePage::RunCommand(int code) {
       webkit_web_view_go_back(view_);
       return;
     case kRefresh:
-      webkit_web_view_reload(view_);
+      Refresh();
       return;
     case kStop:
       StopLoading();
@@ -223,6 +219,25 @@ void EnginePage::StopLoading() {
         webkit_web_view_load_alternate_html(view_, "", address.c_str(), nullptr);
       },
       kLostStopMilliseconds);
+}
+
+void EnginePage::Refresh() {
+  if (responsiveness_->responsive()) {
+    webkit_web_view_reload(view_);
+    return;
+  }
+  // The page loads again once its process has ended (OnWebProcessTerminated).
+  restart_address_ = ViewUri();
+  if (restart_address_.empty()) return;
+  webkit_web_view_terminate_web_process(view_);
+}
+
+void EnginePage::OnResponsivenessChanged(bool responsive) {
+  if (!responsive) {
+    ChangeStatusText(kUnresponsivePageText);
+  } else if (status_text_ == kUnresponsivePageText) {
+    ChangeStatusText("");
+  }
 }
 
 bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) == TRUE; }
@@ -268,14 +283,26 @@ void EnginePage::SaveAs() {
 gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    return DecideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    return DownloadWhatCannotBeShown(WEBKIT_RESPONSE_POLICY_DECISION(decision));
   }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* page = static_cast<EnginePage*>(data);
-  const auto handler = page->events_.before_navigate;
-  if (!handler) return FALSE;
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (AsksForAnotherTab(action)) {
+    // As a link that targets a new window: the new-window event, and the
+    // page stays unless the handler lets the click go on.
+    g_object_ref(decision);
+    if (page->RaiseNewWindow(RequestUri(action)) != false) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    g_object_unref(decision);
+    return TRUE;
+  }
+  const auto handler = page->events_.before_navigate;
+  if (!handler) return FALSE;
   const std::shared_ptr<bool> alive = page->alive_;
   g_object_ref(decision);
   HandlerResult result;
@@ -295,6 +322,7 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
 void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) page->committed_ = true;
+  if (event == WEBKIT_LOAD_STARTED) page->started_uri_ = page->ViewUri();
   if (event != WEBKIT_LOAD_FINISHED) {
     page->loading_ = true;
     return;
@@ -304,6 +332,8 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
   // address that was asked for, whose error page follows.
   std::string address = std::exchange(page->failed_uri_, std::string());
   if (address.empty()) address = page->ViewUri();
+  // A view stopped before its first page came in has no address of its own.
+  if (address.empty()) address = page->started_uri_;
   const std::shared_ptr<bool> alive = page->alive_;
   if (const auto handler = page->events_.document_complete) {
     EventValue value(alive, page->event_url_, std::move(address));
@@ -319,6 +349,13 @@ gboolean EnginePage::OnLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*eve
   if (IsCancelledLoad(error)) return FALSE;
   auto* page = static_cast<EnginePage*>(data);
   const std::string address = failing_uri != nullptr ? failing_uri : "";
+  if (IsSchemeTheEngineCannotShow(error)) {
+    // The desktop's program for it opens it; the page stays where it was.
+    if (!HandToDesktop(address, GTK_WIDGET(page->view_))) {
+      page->status_after_load_ = NoProgramForAddress(address);
+    }
+    return TRUE;
+  }
   page->ShowErrorPage(address, LoadFailureReason(error));
   page->failed_uri_ = address;
   return TRUE;
@@ -374,16 +411,22 @@ void EnginePage::OnHistoryChanged(WebKitBackForwardList* /*list*/,
   if (*alive) handler(kNavigateBack, page->CanGoBack());
 }
 
+HandlerResult EnginePage::RaiseNewWindow(const std::string& address) {
+  const auto handler = events_.new_window;
+  if (!handler) return HandlerResult();
+  const std::shared_ptr<bool> alive = alive_;
+  HandlerResult result;
+  {
+    EventValue status_text(alive, event_status_text_, address);
+    result = handler();
+  }
+  return *alive ? result : HandlerResult(false);
+}
+
 GtkWidget* EnginePage::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
                                 gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
-  const auto handler = page->events_.new_window;
-  if (handler) {
-    const std::shared_ptr<bool> alive = page->alive_;
-    EventValue status_text(alive, page->event_status_text_, RequestUri(action));
-    const HandlerResult result = handler();
-    if (!*alive || result == false) return nullptr;
-  }
+  if (page->RaiseNewWindow(RequestUri(action)) == false) return nullptr;
   return GTK_WIDGET(PopupWindow::Open(view));
 }
 
@@ -404,6 +447,16 @@ gboolean EnginePage::OnScriptPrint(WebKitWebView* /*view*/, WebKitPrintOperation
 void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
                                         WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
+  if (!page->restart_address_.empty()) {
+    page->ChangeStatusText("");
+    // The view forgets its address with its process; not inside the
+    // engine's signal, it loads it again in a new one.
+    Glib::signal_idle().connect_once(
+        [page, alive = page->alive_, address = std::exchange(page->restart_address_, {})] {
+          if (*alive) webkit_web_view_load_uri(page->view_, address.c_str());
+        });
+    return;
+  }
   const std::string address = page->ViewUri();
   if (address.empty()) return;
   // The page stays where it was, with a page that says why it is gone;

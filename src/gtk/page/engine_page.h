@@ -12,6 +12,7 @@
 #include "gtk/page/page.h"
 #include "gtk/page/page_printer.h"
 #include "gtk/page/script_print_gate.h"
+#include "gtk/page/unresponsive_page.h"
 
 namespace tavern::gtk {
 
@@ -55,6 +56,12 @@ class EnginePage final : public Page {
   // Takes `text` as the page's status text, telling the program when it changed.
   void ChangeStatusText(std::string text);
   void StopLoading();
+  // Refresh: a page whose web process does not answer gets a new one.
+  void Refresh();
+  void OnResponsivenessChanged(bool responsive);
+  // Raises the new-window event for `address`; its result, or false when
+  // the page went meanwhile.
+  HandlerResult RaiseNewWindow(const std::string& address);
 
   void SaveAs();
 
@@ -95,6 +102,8 @@ class EnginePage final : public Page {
   bool loading_ = false;
   // Whether any load of this view has committed a document.
   bool committed_ = false;
+  // The address the latest load started with.
+  std::string started_uri_;
   // The address of a load that failed, until its end has been reported.
   std::string failed_uri_;
   // What the status bar is told once the next load has finished: why the
@@ -102,6 +111,10 @@ class EnginePage final : public Page {
   std::string status_after_load_;
   PagePrinter printer_;
   ScriptPrintGate script_print_;
+  // The address to load again once the web process that Refresh ends has
+  // gone; empty when none is being ended.
+  std::string restart_address_;
+  std::unique_ptr<ResponsivenessWatch> responsiveness_;
 };
 
 }  // namespace tavern::gtk

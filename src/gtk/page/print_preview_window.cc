@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "gtk/page/engine_context.h"
 #include "gtk/page/silence.h"
 
 namespace tavern::gtk {
@@ -44,7 +45,8 @@ PrintPreviewWindow::PrintPreviewWindow(GtkWindow* parent, const std::string& pdf
                                        PrintPage print_page)
     : pdf_path_(pdf_path),
       print_page_(std::move(print_page)),
-      view_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
+      // The run's one engine context: no second set of website data.
+      view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(EngineContext()))) {
   g_object_ref_sink(view_);
   set_title("打印预览");
   set_default_size(kDefaultWidth, FittingHeight(parent));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tavern::gtk {
+
+// The files of one download in one folder: a hidden partial file that the
+// bytes go to, and, once they are all there, the file under its own name.
+class DownloadFile {
+ public:
+  // A partial file for a download suggested as `suggested` in `folder`;
+  // nullptr when none can be made there.
+  static std::unique_ptr<DownloadFile> Create(const std::string& folder,
+                                              const std::string& suggested);
+  // Removes the partial file unless it has been kept.
+  ~DownloadFile();
+  DownloadFile(const DownloadFile&) = delete;
+  DownloadFile& operator=(const DownloadFile&) = delete;
+
+  // The name the file is to have, made safe; a taken name gets a number
+  // when the file is kept.
+  const std::string& name() const { return name_; }
+  const std::string& partial_path() const { return partial_path_; }
+  // Gives the complete partial file the first free name of name() and
+  // returns its path; empty when that fails (the partial file then goes).
+  std::string Keep();
+
+ private:
+  DownloadFile(std::string folder, std::string name, std::string partial_path);
+  void RemovePartial();
+
+  std::string folder_;
+  std::string name_;
+  std::string partial_path_;
+  bool kept_ = false;
+};
+
+// The folder downloads are saved in: the user's Downloads folder, made if
+// it is missing, else the home folder.
+std::string DownloadFolder();
+
+}  // namespace tavern::gtk

@@ -1,0 +1,163 @@
+#include "gtk/page/downloads.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+
+#include "gtk/page/download_file.h"
+#include "gtk/page/engine_context.h"
+
+namespace tavern::gtk {
+
+// One download of the run and the files it writes.
+struct Downloads::Transfer {
+  Downloads* owner;
+  WebKitDownload* download;
+  std::unique_ptr<DownloadFile> file;
+  bool failed = false;
+  int shown_percent = -1;
+};
+
+namespace {
+
+std::string DownloadFailureReason(const GError* error) {
+  if (error != nullptr && error->domain == WEBKIT_DOWNLOAD_ERROR) {
+    switch (error->code) {
+      case WEBKIT_DOWNLOAD_ERROR_NETWORK:
+        return "网络连接中断";
+      case WEBKIT_DOWNLOAD_ERROR_DESTINATION:
+        return "无法写入下载文件夹";
+      case WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER:
+        return "已取消";
+      default:
+        break;
+    }
+  }
+  return "下载出错";
+}
+
+// The engine reports a body that the server cut short as finished.
+bool IsCutShort(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (response == nullptr) return false;
+  const guint64 expected = webkit_uri_response_get_content_length(response);
+  if (expected == 0) return false;
+  // A compressed body's length says nothing of the bytes it unpacks to.
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (encoding != nullptr && g_ascii_strcasecmp(encoding, "identity") != 0) return false;
+  return webkit_download_get_received_data_length(download) < expected;
+}
+
+std::string StartText(const std::string& name) { return "正在下载：" + name; }
+
+std::string ProgressText(const std::string& name, int percent) {
+  return "正在下载：" + name + "（" + std::to_string(percent) + "%）";
+}
+
+std::string DoneText(const std::string& path) { return "下载完成：" + path; }
+
+std::string FailedText(const std::string& name, const std::string& reason) {
+  return "下载失败：" + name + "（" + reason + "）";
+}
+
+std::string NameOf(const Downloads::Transfer& transfer) {
+  return transfer.file ? transfer.file->name() : std::string();
+}
+
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
+  auto* transfer = static_cast<Downloads::Transfer*>(data);
+  const std::string folder = DownloadFolder();
+  transfer->file = DownloadFile::Create(folder, suggested != nullptr ? suggested : "");
+  if (!transfer->file) {
+    transfer->owner->Tell(
+        FailedText(suggested != nullptr ? suggested : "", "无法在 " + folder + " 中建立文件"));
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  gchar* uri = g_filename_to_uri(transfer->file->partial_path().c_str(), nullptr, nullptr);
+  // The partial file is ours: the engine writes over it.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, uri);
+  g_free(uri);
+  transfer->owner->Tell(StartText(transfer->file->name()));
+  return TRUE;
+}
+
+void OnReceivedData(WebKitDownload* download, guint64 /*length*/, gpointer data) {
+  auto* transfer = static_cast<Downloads::Transfer*>(data);
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (response == nullptr || webkit_uri_response_get_content_length(response) == 0) return;
+  const double progress = webkit_download_get_estimated_progress(download);
+  const int percent = static_cast<int>(std::floor(std::clamp(progress, 0.0, 1.0) * 100));
+  if (percent == transfer->shown_percent) return;
+  transfer->shown_percent = percent;
+  transfer->owner->Tell(ProgressText(NameOf(*transfer), percent));
+}
+
+void OnFailed(WebKitDownload* /*download*/, GError* error, gpointer data) {
+  auto* transfer = static_cast<Downloads::Transfer*>(data);
+  transfer->failed = true;
+  transfer->owner->Tell(FailedText(NameOf(*transfer), DownloadFailureReason(error)));
+}
+
+void OnFinished(WebKitDownload* download, gpointer data) {
+  auto* transfer = static_cast<Downloads::Transfer*>(data);
+  Downloads* owner = transfer->owner;
+  if (!transfer->failed && transfer->file && IsCutShort(download)) {
+    owner->Tell(FailedText(NameOf(*transfer), "服务器中断了连接"));
+  } else if (!transfer->failed && transfer->file) {
+    const std::string path = transfer->file->Keep();
+    owner->Tell(path.empty() ? FailedText(NameOf(*transfer), "无法保存文件") : DoneText(path));
+  }
+  owner->Forget(download);
+}
+
+}  // namespace
+
+Downloads::Downloads(Notice notice) : notice_(std::move(notice)) {
+  started_handler_ =
+      g_signal_connect(EngineContext(), "download-started",
+                       G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
+                         static_cast<Downloads*>(data)->Start(download);
+                       }),
+                       this);
+}
+
+Downloads::~Downloads() {
+  g_signal_handler_disconnect(EngineContext(), started_handler_);
+  for (auto& [key, transfer] : transfers_) {
+    g_signal_handlers_disconnect_by_data(transfer->download, transfer.get());
+    webkit_download_cancel(transfer->download);
+    g_object_unref(transfer->download);
+  }
+  // The partial files go with their transfers.
+  transfers_.clear();
+}
+
+void Downloads::Start(void* engine_download) {
+  auto* download = static_cast<WebKitDownload*>(engine_download);
+  auto transfer = std::make_unique<Transfer>(Transfer{this, download, nullptr});
+  g_object_ref(download);
+  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), transfer.get());
+  g_signal_connect(download, "received-data", G_CALLBACK(OnReceivedData), transfer.get());
+  g_signal_connect(download, "failed", G_CALLBACK(OnFailed), transfer.get());
+  g_signal_connect(download, "finished", G_CALLBACK(OnFinished), transfer.get());
+  transfers_[download] = std::move(transfer);
+}
+
+void Downloads::Forget(void* engine_download) {
+  const auto found = transfers_.find(engine_download);
+  if (found == transfers_.end()) return;
+  std::unique_ptr<Transfer> transfer = std::move(found->second);
+  transfers_.erase(found);
+  g_signal_handlers_disconnect_by_data(transfer->download, transfer.get());
+  g_object_unref(transfer->download);
+}
+
+void Downloads::Tell(const std::string& text) {
+  if (notice_) notice_(text);
+}
+
+}  // namespace tavern::gtk

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace tavern::gtk {
+
+// Makes the Tab key that moves the focus into `view` land on the page's
+// first control (Shift+Tab: its last), not on the view as a whole, where
+// nothing shows the focus.
+void LetTabEnterThePage(WebKitWebView* view);
+
+}  // namespace tavern::gtk

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "gtk/program_fixture.h"
+
+namespace tavern::testing {
+namespace {
+
+// The CPU time (in clock ticks) of each child process of this one: the
+// engine's web and network processes.
+std::map<int, long> ChildCpuTimes() {
+  std::map<int, long> times;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state;
+    long parent = 0, skip = 0, user = 0, system = 0;
+    fields >> state >> parent;
+    for (int i = 0; i < 9; ++i) fields >> skip;
+    fields >> user >> system;
+    if (parent == getpid() && state != "Z") times[std::stoi(name)] = user + system;
+  }
+  return times;
+}
+
+// The child process that burns the most CPU over half a second; 0 if none.
+int BusiestChild() {
+  const std::map<int, long> before = ChildCpuTimes();
+  Linger(std::chrono::milliseconds(500));
+  int busiest = 0;
+  long most = 0;
+  for (const auto& [pid, time] : ChildCpuTimes()) {
+    const auto was = before.find(pid);
+    const long used = time - (was == before.end() ? 0 : was->second);
+    if (used > most) {
+      most = used;
+      busiest = pid;
+    }
+  }
+  return busiest;
+}
+
+bool Running(int pid) { return ChildCpuTimes().count(pid) != 0; }
+
+// A page whose script never ends, in the shown tab beside a page that works.
+class UnresponsivePageTest : public ProgramOnGtk {
+ protected:
+  void SetUp() override {
+    server_.AddPage("/home", "text/html", Page("Home", "<p>home</p>"));
+    server_.AddPage("/hang", "text/html", Page("Hangs", "<p>hangs</p>"));
+    WriteHomePage(server_.Url("/home"));
+    ASSERT_TRUE(Start());
+    OpenTyped(server_.Url("/hang"));
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+    ASSERT_TRUE(WaitLoaded(2, server_.Url("/hang")));
+    ASSERT_TRUE(WaitFor([&] { return tabs().tab(2).caption.rfind("Hangs", 0) == 0; }));
+    caption_ = tabs().tab(2).caption;
+    // Not waited for: it never ends.
+    webkit_web_view_evaluate_javascript(ViewOfTab(2), "setTimeout(() => { while (true) {} }, 0)",
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The user clicks into it; the engine finds that nothing answers.
+    Linger(std::chrono::milliseconds(200));
+    Click(GTK_WIDGET(ViewOfTab(2)));
+    PressKey(GTK_WIDGET(ViewOfTab(2)), GDK_KEY_a);
+    ASSERT_TRUE(WaitFor([&] { return StatusText() == "页面无响应"; }))
+        << "status \"" << StatusText() << "\"";
+    hung_ = BusiestChild();
+    ASSERT_NE(hung_, 0) << "no busy engine process";
+  }
+
+  std::string caption_;
+  int hung_ = 0;
+};
+
+TEST_F(UnresponsivePageTest, SaysSoAndRefreshEndsItsProcessAndLoadsItAgain) {
+  EXPECT_EQ(tabs().tab(2).caption, caption_) << "the caption keeps its title";
+  EXPECT_EQ(RunScript(1, "document.title"), "Home") << "the other tab answers";
+  const int requests = server_.RequestCount("/hang");
+
+  Click(toolbar().main_part(4));
+  EXPECT_TRUE(WaitFor([&] { return !Running(hung_); })) << "the hung process still runs";
+  EXPECT_TRUE(WaitLoaded(2, server_.Url("/hang")));
+  EXPECT_EQ(RunScript(2, "document.title"), "Hangs") << "the page answers in a new process";
+  EXPECT_EQ(server_.RequestCount("/hang"), requests + 1);
+  EXPECT_TRUE(WaitFor([&] { return StatusText() == "准备就绪"; }));
+}
+
+TEST_F(UnresponsivePageTest, ClosingItsTabEndsItsProcess) {
+  WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
+  ClickTab(2, 3);
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return !Running(hung_); })) << "the hung process still runs";
+  EXPECT_EQ(RunScript(1, "document.title"), "Home");
+}
+
+}  // namespace
+}  // namespace tavern::testing
