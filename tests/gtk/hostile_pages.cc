@@ -112,6 +112,19 @@ function start(ms) {
 }
 )JS";
 
+// Two hundred downloads at once, one in each of 200 frames: download links
+// clicked in one frame cancel one another, and only the last one arrives.
+constexpr std::string_view kDownloadStorm = R"JS(
+function start(ms) {
+  const box = document.getElementById('links');
+  let html = '';
+  for (let i = 0; i < 200; ++i) html += '<iframe src="/download?' + i + '"></iframe>';
+  box.innerHTML = html;
+  setTimeout(finish, 200);
+  return 'started';
+}
+)JS";
+
 // Every kind of dialog a script can raise, in a loop.
 constexpr std::string_view kDialogLoop = R"JS(
 let n = 0;
@@ -217,6 +230,8 @@ const std::vector<Served>& ServedPages() {
       {{"NavigationLoop", "/navigation-loop", StormEnd::kFinalTitle},
        StormPage("Navigation", kNavigationLoop, kNavigationLoopBody)},
       {{"WindowStorm", "/window-storm", StormEnd::kFinalTitle}, StormPage("Windows", kWindowStorm)},
+      {{"DownloadStorm", "/download-storm", StormEnd::kFinalTitle},
+       StormPage("Downloads", kDownloadStorm, "<div id=\"links\"></div>")},
       {{"DialogLoop", "/dialog-loop", StormEnd::kFinalTitle}, StormPage("Dialogs", kDialogLoop)},
       {{"MemoryBomb", "/memory-bomb", StormEnd::kCrashPage}, StormPage("Memory", kMemoryBomb)},
       {{"FrameBomb", "/frame-bomb", StormEnd::kFinalTitle},
@@ -235,6 +250,15 @@ std::string QueryOf(SoupServerMessage* message) {
 }
 
 }  // namespace
+
+std::string DownloadStormName(int i) { return "storm-" + std::to_string(i) + ".bin"; }
+
+// From 16 KiB up, a different length and pattern for each file.
+std::string DownloadStormBytes(int i) {
+  std::string bytes(16384 + i * 311, '\0');
+  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>('a' + (k * 7 + i) % 26);
+  return bytes;
+}
 
 const std::vector<HostilePage>& HostilePages() {
   static const auto* pages = [] {
@@ -257,6 +281,17 @@ void AddHostilePages(LocalServer& server) {
   server.AddPage("/frame", "text/html; charset=utf-8",
                  "<!DOCTYPE html><html><head><script>" + std::string(kFrame) +
                      "</script></head><body></body></html>");
+  // The download storm's files: /download?i is file i, as an attachment.
+  server.AddHandler("/download", [](SoupServerMessage* message) {
+    const int i = std::atoi(QueryOf(message).c_str());
+    const std::string body = DownloadStormBytes(i);
+    const std::string disposition = "attachment; filename=\"" + DownloadStormName(i) + "\"";
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_message_headers_append(soup_server_message_get_response_headers(message),
+                                "Content-Disposition", disposition.c_str());
+    soup_server_message_set_response(message, "application/octet-stream", SOUP_MEMORY_COPY,
+                                     body.data(), body.size());
+  });
   // An endless chain of redirects: /redirect?n leads to /redirect?n+1.
   server.AddHandler("/redirect", [](SoupServerMessage* message) {
     const std::string next = "/redirect?" + std::to_string(std::atoi(QueryOf(message).c_str()) + 1);

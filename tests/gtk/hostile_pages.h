@@ -34,4 +34,10 @@ void AddHostilePages(LocalServer& server);
 
 inline constexpr char kAfterTitle[] = "之后 after";
 
+// The download storm starts this many downloads at once: number i is saved
+// as DownloadStormName(i) and holds DownloadStormBytes(i).
+inline constexpr int kDownloadStormFiles = 200;
+std::string DownloadStormName(int i);
+std::string DownloadStormBytes(int i);
+
 }  // namespace tavern::testing

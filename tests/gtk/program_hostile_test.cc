@@ -3,9 +3,13 @@
 // the other tab goes on working and the last word of a storm is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "browsing/main_window_definition.h"
@@ -20,6 +24,8 @@
 
 namespace tavern::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // How long each page raises its storm; TAVERN_HOSTILE_SECONDS sets another
 // length (scripts/hostile: 60).
@@ -66,6 +72,14 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
  protected:
   static constexpr int kHome = 1;
   static constexpr int kHostile = 2;
+
+  // Whatever a page downloads goes to a Downloads folder of the test's own.
+  HostilePageTest() {
+    downloads_ = fs::path(run_directory()) / "下载";
+    std::ofstream(fs::path(g_get_user_config_dir()) / "user-dirs.dirs")
+        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
+    g_reload_user_special_dirs_cache();
+  }
 
   void SetUp() override {
     pages_ = std::make_unique<ServerThread>([](LocalServer& server) {
@@ -140,7 +154,47 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
     RecordProperty("private_growth_kib", std::to_string(end.private_kib - start.private_kib));
   }
 
+  // The files in the Downloads folder and their sizes, hidden ones included.
+  std::map<std::string, uintmax_t> Downloaded() const {
+    std::map<std::string, uintmax_t> files;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(downloads_, ignored)) {
+      files[entry.path().filename().string()] = entry.file_size(ignored);
+    }
+    return files;
+  }
+  std::string BytesOf(const std::string& name) const {
+    std::ifstream in(downloads_ / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  // Waits, a minute at most, until no download is half-written and the
+  // folder has not changed for two seconds: what is there then is what the
+  // storm left.
+  std::map<std::string, uintmax_t> DownloadsSettled() {
+    std::map<std::string, uintmax_t> last = Downloaded();
+    auto still_since = std::chrono::steady_clock::now();
+    WaitFor(
+        [&] {
+          std::map<std::string, uintmax_t> now = Downloaded();
+          if (now != last) {
+            last = std::move(now);
+            still_since = std::chrono::steady_clock::now();
+            return false;
+          }
+          const bool partial = std::any_of(last.begin(), last.end(),
+                                           [](const auto& file) { return file.first[0] == '.'; });
+          return !partial &&
+                 std::chrono::steady_clock::now() - still_since > std::chrono::seconds(2);
+        },
+        std::chrono::seconds(60));
+    return last;
+  }
+
   std::unique_ptr<ServerThread> pages_;
+  fs::path downloads_;
   guint dismisser_ = 0;
   int dialogs_dismissed_ = 0;
 };
@@ -179,6 +233,26 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   // libraries this one shares with them.
   EXPECT_LE(end.private_kib - start.private_kib, kRunawayKib)
       << "the program's memory grew with the storm";
+
+  // Every download arrived whole or left nothing behind.
+  if (page.path == "/download-storm") {
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < kDownloadStormFiles; ++i)
+      expected[DownloadStormName(i)] = DownloadStormBytes(i);
+    const std::map<std::string, uintmax_t> files = DownloadsSettled();
+    for (const auto& [name, size] : files) {
+      const auto wanted = expected.find(name);
+      if (wanted == expected.end()) {
+        ADD_FAILURE() << "a file the storm did not download, or one half-written: " << name;
+      } else {
+        EXPECT_EQ(size, wanted->second.size()) << name;
+        EXPECT_TRUE(BytesOf(name) == wanted->second) << name << " holds other bytes";
+      }
+    }
+    std::cout << "downloads arrived: " << files.size() << " of " << kDownloadStormFiles << '\n';
+    RecordProperty("downloads_arrived", static_cast<int>(files.size()));
+    EXPECT_GT(files.size(), 0U) << "no download arrived";
+  }
 
   // Back and forward show the state of the page on screen.
   const int front = FrontTab();
