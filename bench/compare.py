@@ -140,7 +140,12 @@ def rows(arguments, results, tavern, bare):
     if "sites" in arguments.measures:
         sessions_taken.append(("%d tabs of %d sites" % (n, n), many_sites))
     for title, session in sessions_taken:
-        if "tabs" in arguments.measures or session is many_sites:
+        if session is many_sites:
+            # The browser types each address before its Enter, the bare
+            # program does not: the sum of the tabs' own times leaves that out.
+            table.append(row("%s: key to load, summed over the tabs" % title, "ms",
+                             lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
+        elif "tabs" in arguments.measures:
             table.append(row("%s: first Enter to load %d" % (title, n), "ms",
                              lambda f, s=session: s(f)["tabs total"] * 1000))
             table.append(("  one tab: key to its load (all tabs)", "ms",
