@@ -1,9 +1,10 @@
 // The baseline for the benchmarks: the least a GTK program does to show
 // pages in tabs, one WebKitGTK view per tab.
 //
-// Usage: bare_engine <address> [<new-tab address>]
-// Opens <address> in the first tab. Return opens a new tab in front on
-// <new-tab address> (or <address>); Ctrl+W closes the front tab.
+// Usage: bare_engine <address> [<new-tab address>...]
+// Opens <address> in the first tab. Return opens a new tab in front on the
+// next <new-tab address>, in turn (or on <address>); Ctrl+W closes the front
+// tab.
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,7 +13,9 @@ namespace {
 
 struct Browser {
   GtkNotebook* tabs;
-  const char* new_tab_address;
+  char** new_tab_addresses;
+  int new_tab_count;
+  int next_new_tab = 0;
 };
 
 void OpenTab(Browser& browser, const char* address) {
@@ -33,7 +36,8 @@ gboolean OnKeyPress(GtkWidget* /*window*/, GdkEventKey* event, gpointer data) {
   Browser& browser = *static_cast<Browser*>(data);
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   if (event->keyval == GDK_KEY_Return && !control) {
-    OpenTab(browser, browser.new_tab_address);
+    OpenTab(browser, browser.new_tab_addresses[browser.next_new_tab]);
+    browser.next_new_tab = (browser.next_new_tab + 1) % browser.new_tab_count;
     return TRUE;
   }
   if ((event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W) && control) {
@@ -46,7 +50,7 @@ gboolean OnKeyPress(GtkWidget* /*window*/, GdkEventKey* event, gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) return 2;
+  if (argc < 2) return 2;
   gtk_init(nullptr, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "bare_engine");
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(tabs), TRUE);
   gtk_container_add(GTK_CONTAINER(window), tabs);
 
-  Browser browser{GTK_NOTEBOOK(tabs), argc == 3 ? argv[2] : argv[1]};
+  Browser browser{GTK_NOTEBOOK(tabs), argc > 2 ? argv + 2 : argv + 1, argc > 2 ? argc - 2 : 1};
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), &browser);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   OpenTab(browser, argv[1]);

@@ -1,11 +1,11 @@
 """Tavern Browser against a bare WebKitGTK program, side by side in one run.
 
 Usage (under an X display; scripts/bench builds and gives it one):
-  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,cpu]
+  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu]
                            [--tabs N] [--tavern PATH] [--bare PATH]
 
 The two programs take turns, run after run (A B B A A B ...), on pages served
-here on 127.0.0.1. For each measure it prints the median, the least and the
+here on 127.0.0.1 (one site) and 127.0.0.2 to 127.0.0.21 (twenty more). For each measure it prints the median, the least and the
 greatest of each program's runs and the ratio of the medians, Tavern over
 bare. See bench/README.md for what each measure is and how it is taken.
 """
@@ -21,10 +21,10 @@ import sys
 
 import programs
 import sessions
-from pages import PageServer
+from pages import SITES, PageServer
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-MEASURES = ("startup", "tabs", "memory", "cpu")
+MEASURES = ("startup", "tabs", "memory", "sites", "cpu")
 
 
 def parse_arguments():
@@ -42,6 +42,8 @@ def parse_arguments():
         parser.error("unknown measure %s; choose from %s" % (unknown, ", ".join(MEASURES)))
     if arguments.runs < 1 or arguments.tabs < 1:
         parser.error("--runs and --tabs must be at least 1")
+    if "sites" in arguments.measures and arguments.tabs > SITES - 1:
+        parser.error("the session of many sites opens at most %d tabs" % (SITES - 1))
     for path in (arguments.tavern, arguments.bare):
         if not os.access(path, os.X_OK):
             parser.error("%s is not a program; build the release build first" % path)
@@ -76,6 +78,13 @@ def run_all(arguments, server, tavern, bare):
                     ", memory" if with_memory else ""))
                 figures[program.name].update(sessions.tabs_session(
                     program, server, arguments.tabs, with_tabs, with_memory))
+        if "sites" in arguments.measures:
+            for program in order:
+                progress("run %d/%d  %-15s %d tabs of %d sites%s" % (
+                    run, arguments.runs, program.name, arguments.tabs, arguments.tabs,
+                    ", memory" if with_memory else ""))
+                figures[program.name]["sites"] = sessions.tabs_session(
+                    program, server, arguments.tabs, True, with_memory, sites=True)
         if "cpu" in arguments.measures:
             for program in order:
                 progress("run %d/%d  %-15s CPU" % (run, arguments.runs, program.name))
@@ -90,11 +99,12 @@ def one_line(figures):
     parts = []
     if "startup" in figures:
         parts.append("start %.0f ms" % (figures["startup"] * 1000))
-    if "tabs total" in figures:
-        parts.append("tabs %.0f ms" % (figures["tabs total"] * 1000))
-    for key in ("memory 1", "memory all", "memory closed"):
-        if key in figures:
-            parts.append("%s PSS %.0f MiB" % (key, figures[key]["pss"]))
+    for prefix, session in (("", figures), ("sites: ", figures.get("sites", {}))):
+        if "tabs total" in session:
+            parts.append("%stabs %.0f ms" % (prefix, session["tabs total"] * 1000))
+        for key in ("memory 1", "memory all", "memory closed"):
+            if key in session:
+                parts.append("%s%s PSS %.0f MiB" % (prefix, key, session[key]["pss"]))
     for key in ("cpu front", "cpu behind"):
         if key in figures:
             parts.append("%s %.2f+%.2f s" % (key, figures[key][0], figures[key][1]))
@@ -109,8 +119,14 @@ def rows(arguments, results, tavern, bare):
     def row(label, unit, take):
         return (label, unit, samples(tavern.name, take), samples(bare.name, take))
 
-    def pooled(name):
-        return [t * 1000 for figures in results[name] for t in figures["tabs each"]]
+    def pooled(name, session):
+        return [t * 1000 for figures in results[name] for t in session(figures)["tabs each"]]
+
+    def same_site(figures):
+        return figures
+
+    def many_sites(figures):
+        return figures["sites"]
 
     n = arguments.tabs
     table = []
@@ -118,17 +134,30 @@ def rows(arguments, results, tavern, bare):
             "memory" in arguments.measures:
         table.append(row("start-up: spawn to first page's load", "ms",
                          lambda f: f["startup"] * 1000))
-    if "tabs" in arguments.measures:
-        table.append(row("%d tabs: first Enter to load %d" % (n, n), "ms",
-                         lambda f: f["tabs total"] * 1000))
-        table.append(("  one tab: key to its load (all tabs)", "ms",
-                      pooled(tavern.name), pooled(bare.name)))
-    if "memory" in arguments.measures:
-        for key, label in (("memory 1", "memory, 1 page"),
-                           ("memory all", "memory, %d pages (%d opened)" % (n + 1, n)),
-                           ("memory closed", "memory, %d closed, 1 page left" % n)):
-            table.append(row(label + ": PSS", "MiB", lambda f, k=key: f[k]["pss"]))
-            table.append(row(label + ": RSS", "MiB", lambda f, k=key: f[k]["rss"]))
+    sessions_taken = []
+    if "tabs" in arguments.measures or "memory" in arguments.measures:
+        sessions_taken.append(("%d tabs of one site" % n, same_site))
+    if "sites" in arguments.measures:
+        sessions_taken.append(("%d tabs of %d sites" % (n, n), many_sites))
+    for title, session in sessions_taken:
+        if session is many_sites:
+            # The browser types each address before its Enter, the bare
+            # program does not: the sum of the tabs' own times leaves that out.
+            table.append(row("%s: key to load, summed over the tabs" % title, "ms",
+                             lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
+        elif "tabs" in arguments.measures:
+            table.append(row("%s: first Enter to load %d" % (title, n), "ms",
+                             lambda f, s=session: s(f)["tabs total"] * 1000))
+            table.append(("  one tab: key to its load (all tabs)", "ms",
+                          pooled(tavern.name, session), pooled(bare.name, session)))
+        if "memory" in arguments.measures:
+            for key, label in (("memory 1", "1 page"),
+                               ("memory all", "%d pages (%d opened)" % (n + 1, n)),
+                               ("memory closed", "%d closed, 1 page left" % n)):
+                table.append(row("%s, memory, %s: PSS" % (title, label), "MiB",
+                                 lambda f, k=key, s=session: s(f)[k]["pss"]))
+                table.append(row("%s, memory, %s: RSS" % (title, label), "MiB",
+                                 lambda f, k=key, s=session: s(f)[k]["rss"]))
     if "cpu" in arguments.measures:
         for key, label in (("cpu front", "CPU, animated page in front"),
                            ("cpu behind", "CPU, animated page behind a static one")):
@@ -158,19 +187,24 @@ def print_report(arguments, results, tavern, bare, load_before):
           % (arguments.runs, os.cpu_count(), load_before, load_average(), webkit))
     print("median [min–max] of the runs; ratio = Tavern median / bare median")
     print()
-    print("%-52s %-6s %-22s %-22s %s" % ("measure", "unit", "tavern-browser", "bare WebKitGTK",
+    print("%-64s %-6s %-22s %-22s %s" % ("measure", "unit", "tavern-browser", "bare WebKitGTK",
                                          "ratio"))
     for label, unit, tavern_values, bare_values in rows(arguments, results, tavern, bare):
-        print("%-52s %-6s %-22s %-22s %s" % (
+        print("%-64s %-6s %-22s %-22s %s" % (
             label, unit, spread(tavern_values), spread(bare_values),
             ratio(statistics.median(tavern_values), statistics.median(bare_values))))
     if "memory" in arguments.measures:
         print()
         print("PSS is the headline: RSS counts the libraries that every engine process shares"
               " once per process.")
-        counts = {name: [f["memory all"]["processes"] for f in results[name]] for name in results}
-        print("processes weighed with %d pages: %s" % (
-            arguments.tabs + 1, ", ".join("%s %d" % (n, max(c)) for n, c in counts.items())))
+        for title, session in (("one site", lambda f: f),
+                               ("%d sites" % arguments.tabs, lambda f: f.get("sites"))):
+            counts = {name: [session(f)["memory all"]["processes"] for f in results[name]
+                             if session(f) and "memory all" in session(f)] for name in results}
+            if all(counts.values()):
+                print("processes weighed with %d pages of %s: %s" % (
+                    arguments.tabs + 1, title,
+                    ", ".join("%s %d" % (n, max(c)) for n, c in counts.items())))
 
 
 def load_average():

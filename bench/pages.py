@@ -1,4 +1,5 @@
-"""The pages the benchmarks load, served on 127.0.0.1.
+"""The pages the benchmarks load, served on 127.0.0.1 and, as other sites,
+on 127.0.0.2 to 127.0.0.(SITES), all on one port.
 
 Every page is numbered as it is served (0, 1, 2... since the last reset)
 and reports its own load event by asking for /loaded?tab=<number>. The
@@ -6,6 +7,7 @@ server notes the time each report arrives, so loads are timed from outside
 the programs.
 """
 
+import http.server
 import threading
 import time
 
@@ -55,6 +57,9 @@ setInterval(() => {
 
 PAGES = {"/tab": _TAB, "/static": _STATIC, "/animated": _ANIMATED}
 
+# Loopback addresses served: 127.0.0.1 and 20 more, one site each.
+SITES = 21
+
 
 class PageServer(harness.PageServer):
     """Serves PAGES, numbering each page served, and times the load reports."""
@@ -64,6 +69,29 @@ class PageServer(harness.PageServer):
         self._lock = threading.Condition()
         self._served = 0
         self._reports = []  # (monotonic time, tab number)
+        # The other sites: the same pages on 127.0.0.2 and up, at the same port.
+        port = self.httpd.server_address[1]
+        self._other_sites = [
+            http.server.ThreadingHTTPServer(("127.0.0.%d" % site, port),
+                                            self.httpd.RequestHandlerClass)
+            for site in range(2, SITES + 1)]
+        for httpd in self._other_sites:
+            httpd.daemon_threads = True
+
+    def url(self, path="/", site=1):
+        """The address of `path` on site `site`, that is on host 127.0.0.<site>."""
+        return "http://127.0.0.%d:%d%s" % (site, self.httpd.server_address[1], path)
+
+    def __enter__(self):
+        for httpd in self._other_sites:
+            threading.Thread(target=httpd.serve_forever, daemon=True).start()
+        return super().__enter__()
+
+    def __exit__(self, *exc):
+        for httpd in self._other_sites:
+            httpd.shutdown()
+            httpd.server_close()
+        return super().__exit__(*exc)
 
     def respond(self, path, query):
         if path == "/loaded":

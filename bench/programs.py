@@ -31,13 +31,14 @@ class Program:
         self.window = None
         self._log = None
 
-    def command(self, first_address, new_tab_address):
+    def command(self, first_address, new_tab_addresses):
         raise NotImplementedError
 
-    def start(self, first_address, new_tab_address):
-        """Starts the program on `first_address` and gives the time of the spawn."""
+    def start(self, first_address, new_tab_addresses):
+        """Starts the program on `first_address`, to open `new_tab_addresses`
+        in turn in new tabs; gives the time of the spawn."""
         self._log = tempfile.TemporaryFile()
-        command = self.command(first_address, new_tab_address)
+        command = self.command(first_address, new_tab_addresses)
         started = time.monotonic()
         self.process = subprocess.Popen(command, cwd="/", env=self.environment,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -107,7 +108,7 @@ class Tavern(Program):
         self.folder = folder
         self.shown_address = None
 
-    def command(self, first_address, new_tab_address):
+    def command(self, first_address, new_tab_addresses):
         # The home page comes from config.ini beside the program.
         self.folder.write_config(gbk_config(first_address))
         self.shown_address = first_address
@@ -155,7 +156,7 @@ class Tavern(Program):
 
 class Bare(Program):
     """The baseline: one GTK window, a notebook of WebKitGTK views. Return
-    opens its second address in a new tab, Ctrl+W closes the front tab."""
+    opens its next new-tab address in a new tab, Ctrl+W closes the front tab."""
 
     name = "bare WebKitGTK"
     window_title = "bare_engine"
@@ -163,15 +164,19 @@ class Bare(Program):
     def __init__(self, environment, executable):
         super().__init__(environment)
         self.executable = executable
-        self.new_tab_address = None
+        self.new_tab_addresses = []
+        self.opened = 0
 
-    def command(self, first_address, new_tab_address):
-        self.new_tab_address = new_tab_address
-        return [self.executable, first_address, new_tab_address]
+    def command(self, first_address, new_tab_addresses):
+        self.new_tab_addresses = list(new_tab_addresses)
+        self.opened = 0
+        return [self.executable, first_address] + self.new_tab_addresses
 
     def open_tab(self, address):
-        if address != self.new_tab_address:
-            raise ValueError("bare_engine opens only %s in new tabs" % self.new_tab_address)
+        expected = self.new_tab_addresses[self.opened % len(self.new_tab_addresses)]
+        if address != expected:
+            raise ValueError("bare_engine opens %s next, not %s" % (expected, address))
+        self.opened += 1
         sent = time.monotonic()
         self.key("Return")
         return sent

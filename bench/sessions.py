@@ -22,15 +22,17 @@ def _weigh(program):
     return {"rss": rss / 1024, "pss": pss / 1024, "processes": len(program.pids())}
 
 
-def tabs_session(program, server, tabs, with_tabs, with_memory):
+def tabs_session(program, server, tabs, with_tabs, with_memory, sites=False):
     """Start-up to the first page's load; then, as asked, `tabs` tabs opened one
     after another and the memory with one page, with all, and after closing
-    all but one."""
+    all but one. The tabs show the first page's site, or with `sites` each a
+    site of its own."""
     figures = {}
     server.reset()
     time.sleep(QUIET_SECONDS)
+    addresses = [server.url("/tab", k + 1 if sites else 1) for k in range(1, tabs + 1)]
     try:
-        spawned = program.start(server.url("/tab"), server.url("/tab"))
+        spawned = program.start(server.url("/tab"), addresses)
         loaded = server.wait_report(1, START_TIMEOUT, program.name + " start-up", program.alive)
         figures["startup"] = loaded - spawned
         if not (with_tabs or with_memory):
@@ -42,7 +44,7 @@ def tabs_session(program, server, tabs, with_tabs, with_memory):
 
         per_tab, first_sent = [], None
         for k in range(1, tabs + 1):
-            sent = program.open_tab(server.url("/tab"))
+            sent = program.open_tab(addresses[k - 1])
             first_sent = first_sent or sent
             loaded = server.wait_report(k + 1, LOAD_TIMEOUT,
                                         "%s: tab %d of %d" % (program.name, k, tabs),
@@ -72,7 +74,7 @@ def cpu_session(program, server):
     server.reset()
     time.sleep(QUIET_SECONDS)
     try:
-        program.start(server.url("/animated"), server.url("/static"))
+        program.start(server.url("/animated"), [server.url("/static")])
         server.wait_report(1, START_TIMEOUT, program.name + " animated page", program.alive)
         program.wait_window()
         time.sleep(CPU_SETTLE_SECONDS)

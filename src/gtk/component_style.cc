@@ -39,6 +39,10 @@ void InstallComponentStyle() {
   gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_set_data_full(G_OBJECT(screen), "tavern-component-style", provider, g_object_unref);
+  // A blinking caret redraws its box every 400 to 800 ms, for 10 s after each
+  // change of the text: the address box's changes with every page loaded, so
+  // it would be all the time the program spends with a still page in front.
+  g_object_set(gtk_settings_get_for_screen(screen), "gtk-cursor-blink", FALSE, nullptr);
 }
 
 }  // namespace tavern::gtk

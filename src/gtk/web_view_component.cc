@@ -1,5 +1,7 @@
 #include "gtk/web_view_component.h"
 
+#include <utility>
+
 #include "gtk/accessible.h"
 
 namespace tavern::gtk {
@@ -72,6 +74,12 @@ void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
 std::string WebViewComponent::url() const { return page_ ? page_->url() : std::string(); }
 
 void WebViewComponent::set_url(std::string_view address) {
+  if (!page_ && page_maker_) {
+    std::unique_ptr<Page> page = std::exchange(page_maker_, nullptr)(address);
+    if (!page) return;
+    SetPage(std::move(page));
+    if (page_observer_) page_observer_();
+  }
   if (page_) page_->set_url(address);
 }
 

@@ -68,9 +68,10 @@ std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id,
   ComponentContext context{&sources_, &events_, found->second.name,
                            EventSource{{window_id_, id}, ComponentKind::kWebView}};
   auto copy = std::make_unique<WebViewComponent>(area_, model, std::move(context));
-  std::unique_ptr<Page> page = factory(model.FontSize(), copy->PageEvents());
-  if (!page) return std::nullopt;
-  copy->SetPage(std::move(page));
+  copy->set_page_maker([factory, view = copy.get()](std::string_view address) {
+    return factory(view->FontSize(), view->PageEvents(), address);
+  });
+  copy->set_page_observer([this] { UpdatePageMapping(); });
   copy->placement().set_visibility_observer([this] { UpdatePageMapping(); });
   components_[id] = Entry{found->second.name, ComponentKind::kWebView, std::move(copy), true};
   const auto at = std::find(stacking_.begin(), stacking_.end(), template_id);

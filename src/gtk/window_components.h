@@ -35,8 +35,8 @@ class WindowComponents {
 
   std::optional<int32_t> FindComponent(std::string_view name) const;
   Component* GetComponent(int32_t component_id);
-  // A copy of web view `template_id` with a page from `factory`; nullopt if
-  // the template is no web view or the page cannot be made.
+  // A copy of web view `template_id` whose page `factory` makes for the
+  // first address written to it; nullopt if the template is no web view.
   std::optional<int32_t> CopyWebView(int32_t template_id, const PageFactory& factory);
   // Destroys a run-time copy. A copy whose event is being handled is freed
   // once that event is over; it raises nothing more meanwhile.

@@ -140,7 +140,9 @@ class StubPage : public Page {
 class StubPages {
  public:
   PageFactory Factory() {
-    return [this](int font_size, Page::Events events) -> std::unique_ptr<Page> {
+    return [this](int font_size, Page::Events events,
+                  std::string_view first_address) -> std::unique_ptr<Page> {
+      first_addresses.emplace_back(first_address);
       if (refuse) return nullptr;
       auto page = std::make_unique<StubPage>(font_size, std::move(events));
       made.push_back(page.get());
@@ -149,6 +151,8 @@ class StubPages {
   }
   bool refuse = false;
   std::vector<StubPage*> made;
+  // The address each page was asked for, refused ones included.
+  std::vector<std::string> first_addresses;
 };
 
 // Records every event with the source the platform names for it.

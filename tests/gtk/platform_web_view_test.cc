@@ -15,9 +15,11 @@ class PlatformWebViewTest : public PlatformTest {
     id_ = Load(MainWindowDefinition());
     template_ = Ref(id_, kPageTemplateName);
   }
+  // A copy with its page, made by the first write of its url.
   ComponentRef Copy() {
     const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
     EXPECT_TRUE(copy.has_value());
+    if (copy) platform().Get<WebView>(*copy)->set_url("");
     return copy.value_or(ComponentRef{});
   }
   GtkWidget* WidgetOf(ComponentRef ref) {
@@ -60,9 +62,32 @@ TEST_F(PlatformWebViewTest, ACopyTakesTheTemplatesPlacePresentSizeAndTextSizeHid
   EXPECT_FALSE(model->visible());
 }
 
-TEST_F(PlatformWebViewTest, ACopyFailsWhenThePageCannotBeMade) {
+// The page is made for the site of the first address, so it waits for it.
+TEST_F(PlatformWebViewTest, APageIsMadeOnceForTheFirstAddressWrittenToTheCopy) {
+  const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
+  ASSERT_TRUE(copy.has_value());
+  WebView* view = platform().Get<WebView>(*copy);
+  EXPECT_TRUE(pages_.made.empty());
+  EXPECT_EQ(view->url(), "");
+  view->set_url("http://127.0.0.2/a");
+  view->set_url("http://127.0.0.3/b");
+  EXPECT_EQ(pages_.first_addresses, std::vector<std::string>{"http://127.0.0.2/a"});
+  ASSERT_EQ(pages_.made.size(), 1u);
+  EXPECT_EQ(PageOf(0).url(), "http://127.0.0.3/b");
+  EXPECT_NE(WidgetOf(*copy), nullptr);
+}
+
+TEST_F(PlatformWebViewTest, ACopyWhosePageCannotBeMadeStaysEmpty) {
   pages_.refuse = true;
-  EXPECT_FALSE(platform().CopyComponent(template_).has_value());
+  const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
+  ASSERT_TRUE(copy.has_value());
+  WebView* view = platform().Get<WebView>(*copy);
+  view->set_url("http://127.0.0.2/a");
+  view->set_visible(true);
+  view->RunCommand(kRefresh);
+  EXPECT_EQ(WidgetOf(*copy), nullptr);
+  EXPECT_EQ(view->url(), "");
+  EXPECT_FALSE(view->CanGoBack());
   // Only web views are copied.
   EXPECT_FALSE(platform().CopyComponent(Ref(id_, kAddressBoxName)).has_value());
 }

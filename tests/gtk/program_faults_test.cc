@@ -22,12 +22,13 @@ class FaultsTest : public ProgramOnGtk {
 };
 
 // The engine process of the front page dies: that tab and the status bar
-// say so, the other tab and the program go on, and refresh brings the
-// page back.
+// say so, the other tab (of another site) and the program go on, and
+// refresh brings the page back.
 TEST_F(FaultsTest, AnEndedEngineProcessLeavesTheOtherTabsAndRefreshRecovers) {
-  OpenTyped(server_.Url("/second"));
+  const std::string second = OtherSiteUrl("/second");
+  OpenTyped(second);
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
-  ASSERT_TRUE(WaitLoaded(2, server_.Url("/second")));
+  ASSERT_TRUE(WaitLoaded(2, second));
   const int requests = server_.RequestCount("/second");
 
   webkit_web_view_terminate_web_process(ViewOfTab(2));

@@ -95,13 +95,31 @@ TEST_F(FirstPageTest, EnterInTheAddressBoxOpensTabTwoAndKeepsTabOne) {
 }
 
 TEST_F(FirstPageTest, AnAddressWithoutSchemeLoadsAsHttp) {
+  // Answered late, so that the caption from the address is seen before the
+  // page's title replaces it.
+  server_.AddHandler("/late", [](SoupServerMessage* message) {
+    soup_server_message_pause(message);
+    g_timeout_add(
+        400,
+        [](gpointer data) {
+          auto* late = static_cast<SoupServerMessage*>(data);
+          const std::string page = Page("Second", "<p>second</p>");
+          soup_server_message_set_status(late, SOUP_STATUS_OK, nullptr);
+          soup_server_message_set_response(late, "text/html", SOUP_MEMORY_COPY, page.data(),
+                                           page.size());
+          soup_server_message_unpause(late);
+          g_object_unref(late);
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(message));
+  });
   WriteHomePage(server_.Url("/home"));
   ASSERT_TRUE(Start());
-  const std::string typed = "127.0.0.1:" + std::to_string(server_.port()) + "/second";
+  const std::string typed = "127.0.0.1:" + std::to_string(server_.port()) + "/late";
   OpenTyped(typed);
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
   EXPECT_EQ(tabs().tab(2).caption, MakeTabCaption(typed)) << "the caption shows it as typed";
-  EXPECT_TRUE(WaitLoaded(2, server_.Url("/second")));
+  EXPECT_TRUE(WaitLoaded(2, server_.Url("/late")));
 }
 
 // Pages that ask for new windows in the ways a page can.

@@ -60,6 +60,10 @@ std::string ProgramOnGtk::ReadConfig() const {
   return bytes.str();
 }
 
+std::string ProgramOnGtk::OtherSiteUrl(const std::string& path) const {
+  return "http://localhost:" + std::to_string(server_.port()) + path;
+}
+
 bool ProgramOnGtk::Start(bool wait_for_first_page) {
   platform_ = std::make_unique<gtk::GtkPlatform>(run_directory_);
   program_ = std::make_unique<Program>(*platform_);

@@ -40,6 +40,9 @@ class ProgramOnGtk : public ::testing::Test {
   // Writes config.ini naming `home_page` (GBK, as installations have it).
   void WriteHomePage(const std::string& home_page);
   std::string ReadConfig() const;
+  // The address of `path` on the test server under another site than
+  // server_.Url's: "localhost" for "127.0.0.1".
+  std::string OtherSiteUrl(const std::string& path) const;
   const std::string& run_directory() const { return run_directory_; }
   // Starts the program; gives false when the first page did not load.
   bool Start(bool wait_for_first_page = true);

@@ -88,9 +88,14 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
     });
     WriteHomePage(pages_->Url("/home"));
     ASSERT_TRUE(Start());
-    OpenTyped(pages_->Url(GetParam().page.path));
+    // On another site than the home page: a page of its own site would share
+    // its process, and go down with it.
+    const std::string hostile =
+        "http://localhost" +
+        pages_->Url(GetParam().page.path).substr(sizeof("http://127.0.0.1") - 1);
+    OpenTyped(hostile);
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
-    ASSERT_TRUE(WaitLoaded(kHostile, pages_->Url(GetParam().page.path)));
+    ASSERT_TRUE(WaitLoaded(kHostile, hostile));
     const int front = GetParam().placement == Placement::kBehind ? kHome : kHostile;
     // A click that a busy machine lets slip is clicked again.
     for (int click = 0; click < 3 && FrontTab() != front; ++click) {

@@ -71,12 +71,15 @@ class SoakTest : public ProgramOnGtk {
     WriteHomePage(server_.Url("/home"));
     ASSERT_TRUE(Start());
   }
-  // Opens the home page in a new tab with the toolbar and closes it with
-  // the tab strip's menu.
+  // Opens the page on another site than the home page's in a new tab and
+  // closes it with the tab strip's menu. On the home page's site the tab
+  // would share the first tab's engine process, which keeps some tens of
+  // MiB of what its pages held (measured: 40 to 60 MiB after 60 cycles as
+  // after 300) instead of ending.
   void OpenAndClose() {
-    Click(toolbar().main_part(kHomeButton));
+    OpenTyped(OtherSiteUrl("/home"));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
-    ASSERT_TRUE(WaitLoaded(2, server_.Url("/home")));
+    ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/home")));
     WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
     ClickTab(2, 3);
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 1; }));

@@ -20,11 +20,13 @@ class TabsTest : public ProgramOnGtk {
     server_.AddStalledPage("/slow", "text/html", "<html><head><title>Slow</title></head><body>");
     WriteHomePage(server_.Url("/one"));
     ASSERT_TRUE(Start());
+    // Each load is waited for: a page that completes puts its address into
+    // the address box, over what is being typed.
     OpenTyped(server_.Url("/two"));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+    ASSERT_TRUE(WaitLoaded(2, server_.Url("/two")));
     OpenTyped(server_.Url("/three"));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 3; }));
-    ASSERT_TRUE(WaitLoaded(2, server_.Url("/two")));
     ASSERT_TRUE(WaitLoaded(3, server_.Url("/three")));
   }
   // Right-clicks tab `index` and chooses "关闭当前页" in the pop-up.

@@ -53,7 +53,8 @@ int BusiestChild() {
 
 bool Running(int pid) { return ChildCpuTimes().count(pid) != 0; }
 
-// A page whose script never ends, in the shown tab beside a page that works.
+// A page whose script never ends, in the shown tab beside a page of another
+// site that works (a page of its own site shares its process, and hangs too).
 class UnresponsivePageTest : public ProgramOnGtk {
  protected:
   void SetUp() override {
@@ -61,9 +62,9 @@ class UnresponsivePageTest : public ProgramOnGtk {
     server_.AddPage("/hang", "text/html", Page("Hangs", "<p>hangs</p>"));
     WriteHomePage(server_.Url("/home"));
     ASSERT_TRUE(Start());
-    OpenTyped(server_.Url("/hang"));
+    OpenTyped(OtherSiteUrl("/hang"));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
-    ASSERT_TRUE(WaitLoaded(2, server_.Url("/hang")));
+    ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/hang")));
     ASSERT_TRUE(WaitFor([&] { return tabs().tab(2).caption.rfind("Hangs", 0) == 0; }));
     caption_ = tabs().tab(2).caption;
     // Not waited for: it never ends.
@@ -90,7 +91,7 @@ TEST_F(UnresponsivePageTest, SaysSoAndRefreshEndsItsProcessAndLoadsItAgain) {
 
   Click(toolbar().main_part(4));
   EXPECT_TRUE(WaitFor([&] { return !Running(hung_); })) << "the hung process still runs";
-  EXPECT_TRUE(WaitLoaded(2, server_.Url("/hang")));
+  EXPECT_TRUE(WaitLoaded(2, OtherSiteUrl("/hang")));
   EXPECT_EQ(RunScript(2, "document.title"), "Hangs") << "the page answers in a new process";
   EXPECT_EQ(server_.RequestCount("/hang"), requests + 1);
   EXPECT_TRUE(WaitFor([&] { return StatusText() == "准备就绪"; }));

@@ -8,13 +8,14 @@
 
 #include "components/event_value.h"
 #include "components/web_view.h"
-#include "gtk/page/engine_context.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/error_page.h"
 #include "gtk/page/link_click.h"
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
+#include "gtk/page/page_processes.h"
 #include "gtk/page/page_tab_focus.h"
+#include "gtk/page/page_view.h"
 #include "gtk/page/popup_window.h"
 #include "gtk/page/response_policy.h"
 #include "gtk/page/save.h"
@@ -40,73 +41,32 @@ int Percent(double progress) {
   return static_cast<int>(std::clamp(std::lround(progress * 100), 0L, 100L));
 }
 
-// A new view with settings of its own; the caller owns the one reference.
-WebKitWebView* NewView() {
-  // Settings of its own, so that a text size stays with its page. Pages
-  // that declare no character set are read as the program's GBK.
-  WebKitSettings* settings = webkit_settings_new_with_settings(
-      "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
-      "GBK", nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
-                                            "web-context", EngineContext(), nullptr));
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  return view;
-}
-
-// Destroys a view and drops the caller's reference.
-void DropView(WebKitWebView* view) {
-  gtk_widget_destroy(GTK_WIDGET(view));
-  g_object_unref(view);
-}
-
-// Starts the web process of a view that has loaded nothing yet, which would
-// otherwise start only at its first load.
-void StartWebProcess(WebKitWebView* view) {
-  // A message that nothing answers starts it. An empty script would too,
-  // but it also starts the script engine in this process: 3 MiB more.
-  webkit_web_view_send_message_to_page(view, webkit_user_message_new("start", nullptr), nullptr,
-                                       nullptr, nullptr);
-}
-
-// A view made ahead of its page; dropped with its holder unless taken.
-class ViewAhead {
- public:
-  ViewAhead() : view_(NewView()) { StartWebProcess(view_); }
-  ~ViewAhead() {
-    if (view_ != nullptr) DropView(view_);
-  }
-  ViewAhead(const ViewAhead&) = delete;
-  ViewAhead& operator=(const ViewAhead&) = delete;
-
-  // The view, the first time; nullptr afterwards.
-  WebKitWebView* Take() { return std::exchange(view_, nullptr); }
-
- private:
-  WebKitWebView* view_;
-};
-
 }  // namespace
 
 std::unique_ptr<EnginePage> EnginePage::Create(int font_size, Events events) {
-  auto page = std::make_unique<EnginePage>(font_size, std::move(events), NewView());
+  auto page = std::make_unique<EnginePage>(font_size, std::move(events), NewPageView());
   if (page->widget() == nullptr) return nullptr;
   return page;
 }
 
-PageFactory EnginePages() {
-  return [](int font_size, Page::Events events) {
-    return EnginePage::Create(font_size, std::move(events));
+namespace {
+
+PageFactory PagesIn(std::shared_ptr<PageProcesses> processes) {
+  return [processes](int font_size, Page::Events events,
+                     std::string_view first_address) -> std::unique_ptr<Page> {
+    return std::make_unique<EnginePage>(font_size, std::move(events),
+                                        processes->ViewFor(first_address));
   };
 }
 
+}  // namespace
+
+PageFactory EnginePages() { return PagesIn(std::make_shared<PageProcesses>()); }
+
 PageFactory EnginePagesStartedAhead() {
-  auto ahead = std::make_shared<ViewAhead>();
-  return [ahead](int font_size, Page::Events events) -> std::unique_ptr<Page> {
-    WebKitWebView* view = ahead->Take();
-    if (view == nullptr) return EnginePage::Create(font_size, std::move(events));
-    return std::make_unique<EnginePage>(font_size, std::move(events), view);
-  };
+  auto processes = std::make_shared<PageProcesses>();
+  processes->StartAhead();
+  return PagesIn(processes);
 }
 
 EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
@@ -145,7 +105,7 @@ EnginePage::~EnginePage() {
   if (!responsiveness_->responsive()) webkit_web_view_terminate_web_process(view_);
   responsiveness_.reset();
   webkit_web_view_stop_loading(view_);
-  DropView(view_);
+  DropPageView(view_);
 }
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }

@@ -4,12 +4,14 @@
 
 namespace tavern::gtk {
 
-// Makes pages on the web engine (EnginePage).
+// Makes pages on the web engine (EnginePage), pages of one site sharing an
+// engine process (PageProcesses).
 PageFactory EnginePages();
 
-// Makes pages as EnginePages does, the first of them on a view made now
-// whose engine process starts at once, so that it is ready sooner. The view
-// goes with the factory when no page took it.
+// Makes pages as EnginePages does, and a view now whose engine process
+// starts at once, for the first page that needs a process of its own, so
+// that it is ready sooner. The view goes with the factory when no page
+// took it.
 PageFactory EnginePagesStartedAhead();
 
 }  // namespace tavern::gtk

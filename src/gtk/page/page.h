@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "components/web_view.h"
 #include "components/window_events.h"
@@ -32,8 +33,9 @@ class Page : public WebPage {
   virtual GtkWidget* widget() = 0;
 };
 
-// Makes a page with text size `font_size` (0 to 4) raising `events`;
-// nullptr when it cannot.
-using PageFactory = std::function<std::unique_ptr<Page>(int font_size, Page::Events events)>;
+// Makes a page with text size `font_size` (0 to 4) raising `events`, for
+// `first_address`, the address it is about to load; nullptr when it cannot.
+using PageFactory = std::function<std::unique_ptr<Page>(int font_size, Page::Events events,
+                                                        std::string_view first_address)>;
 
 }  // namespace tavern::gtk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavern::gtk {
+
+// The engine processes of the pages, by site. A page's view is made once its
+// first address is known: it joins the process of a live page of the same
+// site while that process shows fewer than kMaxPagesPerProcess pages, and
+// starts a process otherwise. A page that goes to another site leaves its
+// process (the engine moves it when others stay behind), so a process shows
+// one site at a time. Pages whose process ended start one process together
+// again when they reload.
+class PageProcesses {
+ public:
+  // A crash or a hang of one page takes down every page of its process:
+  // this bounds how many tabs one fault costs. Ten keeps a forum session of
+  // twenty tabs in three processes instead of twenty.
+  static constexpr std::size_t kMaxPagesPerProcess = 10;
+
+  PageProcesses() = default;
+  ~PageProcesses();
+  PageProcesses(const PageProcesses&) = delete;
+  PageProcesses& operator=(const PageProcesses&) = delete;
+
+  // Makes a view and starts its process now, for the next page that needs
+  // a process of its own.
+  void StartAhead();
+  // A view for a page whose first address is `address`; the caller owns the
+  // one reference.
+  WebKitWebView* ViewFor(std::string_view address);
+
+ private:
+  struct Process {
+    std::string site;
+    std::vector<WebKitWebView*> views;
+  };
+
+  // Starts following `view`, which now shows `site`, in `process`.
+  void Track(WebKitWebView* view, Process& process);
+  // `view` has committed an address: it moves when its site changed.
+  void Follow(WebKitWebView* view);
+  void Forget(WebKitWebView* view);
+  // A process of `site` that can take one page more; nullptr when none can.
+  Process* ProcessWithRoom(const std::string& site);
+  Process* ProcessOf(WebKitWebView* view);
+
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static void OnDestroy(GtkWidget* view, gpointer data);
+
+  std::list<Process> processes_;
+  WebKitWebView* ahead_ = nullptr;
+};
+
+}  // namespace tavern::gtk

@@ -1,0 +1,221 @@
+// Pages of one site share an engine process, pages of different sites never
+// do: what a crash takes down, and what stays with each tab of a shared
+// process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "gtk/page/engine_page.h"
+#include "gtk/page/page_processes.h"
+#include "gtk/program_fixture.h"
+
+namespace tavern::testing {
+namespace {
+
+// The engine's page processes that this test process started.
+std::set<int> WebProcesses() {
+  std::set<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::string state;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent != getpid() || state == "Z") continue;
+    std::ifstream command(entry.path() / "cmdline");
+    std::string program;
+    std::getline(command, program, '\0');
+    if (program.ends_with("WebKitWebProcess")) found.insert(std::stoi(name));
+  }
+  return found;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+int PdfPageCount(const std::string& pdf) {
+  static const std::regex kPageObject(R"(/Type\s*/Page[^s])");
+  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), kPageObject),
+                                        std::sregex_iterator()));
+}
+
+class PageProcessesTest : public ProgramOnGtk {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a1", "a2", "a3", "a4", "b"}) {
+      server_.AddPage(std::string("/") + name, "text/html",
+                      Page(name, std::string("<p>page ") + name + "</p>"));
+    }
+    // Long enough for three printed sheets.
+    server_.AddPage("/long", "text/html",
+                    Page("long",
+                         "<p style=\"page-break-after: always\">1</p>"
+                         "<p style=\"page-break-after: always\">2</p><p>3</p>"));
+    WriteHomePage(server_.Url("/a1"));
+    ASSERT_TRUE(Start());
+  }
+  // Opens `address` in a new tab as the user does and waits for its load.
+  void Open(const std::string& address) {
+    const int before = boxes().size();
+    OpenTyped(address);
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == before + 1; }));
+    ASSERT_TRUE(WaitLoaded(before + 1, address)) << address;
+  }
+  bool ShowsCrashPage(int k) { return tabs().tab(k).caption.rfind("无法打开此网页", 0) == 0; }
+  bool ShowsTitle(int k, const std::string& title) {
+    return tabs().tab(k).caption.rfind(title + " ", 0) == 0;
+  }
+  void Refresh(int k) {
+    ClickTab(k);
+    ASSERT_TRUE(WaitFor([&] { return FrontTab() == k; }));
+    Click(toolbar().main_part(4));
+  }
+  gtk::EnginePage& EngineOfTab(int k) {
+    return dynamic_cast<gtk::EnginePage&>(*PageOfTab(k).page());
+  }
+};
+
+// Three tabs of one site and one of another: the engine process of the
+// three is killed. Exactly those three show the crash page, the other
+// site's tab goes on, and refresh brings each of the three back.
+TEST_F(PageProcessesTest, AKilledProcessTakesDownTheTabsOfItsSiteOnly) {
+  Open(server_.Url("/a2"));
+  Open(server_.Url("/a3"));
+  const std::set<int> shared = WebProcesses();
+  ASSERT_EQ(shared.size(), 1u) << "three tabs of one site, one process";
+  Open(OtherSiteUrl("/b"));
+  ASSERT_EQ(WebProcesses().size(), 2u) << "another site, another process";
+
+  kill(*shared.begin(), SIGKILL);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(k); }))
+        << "tab " << k << ": \"" << tabs().tab(k).caption << "\"";
+  }
+  Linger(std::chrono::milliseconds(300));
+  EXPECT_TRUE(ShowsTitle(4, "b")) << "\"" << tabs().tab(4).caption << "\"";
+  EXPECT_EQ(RunScript(4, "document.body.innerText"), "page b");
+
+  for (int k = 1; k <= 3; ++k) {
+    Refresh(k);
+    const std::string title = "a" + std::to_string(k);
+    EXPECT_TRUE(WaitFor([&] { return ShowsTitle(k, title); }))
+        << "tab " << k << ": \"" << tabs().tab(k).caption << "\"";
+    EXPECT_EQ(RunScript(k, "document.title"), title);
+  }
+  EXPECT_EQ(RunScript(4, "document.title"), "b");
+  // The engine starts one process for the three again.
+  EXPECT_EQ(WebProcesses().size(), 2u);
+}
+
+// A tab that goes to another site leaves the process of its first site:
+// ending that process no longer touches it.
+TEST_F(PageProcessesTest, ATabThatGoesToAnotherSiteLeavesItsProcess) {
+  Open(server_.Url("/a2"));
+  const std::set<int> shared = WebProcesses();
+  ASSERT_EQ(shared.size(), 1u);
+
+  PageOfTab(2).set_url(OtherSiteUrl("/b"));
+  ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/b")));
+  EXPECT_GE(WebProcesses().size(), 2u);
+
+  kill(*shared.begin(), SIGKILL);
+  EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(1); }));
+  Linger(std::chrono::milliseconds(300));
+  EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
+  EXPECT_EQ(RunScript(2, "document.title"), "b");
+}
+
+// A process holds at most kMaxPagesPerProcess pages: the next page of the
+// site starts another.
+TEST_F(PageProcessesTest, AFullProcessSendsTheNextPageOfItsSiteToANewOne) {
+  constexpr int kFull = static_cast<int>(gtk::PageProcesses::kMaxPagesPerProcess);
+  for (int k = 2; k <= kFull; ++k) Open(server_.Url("/a2") + "?" + std::to_string(k));
+  EXPECT_EQ(WebProcesses().size(), 1u);
+  Open(server_.Url("/a3"));
+  const std::set<int> two = WebProcesses();
+  EXPECT_EQ(two.size(), 2u);
+  // The new process holds the eleventh page only.
+  kill(*two.rbegin(), SIGKILL);
+  EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(kFull + 1); }));
+  Linger(std::chrono::milliseconds(300));
+  EXPECT_TRUE(ShowsTitle(kFull, "a2")) << "\"" << tabs().tab(kFull).caption << "\"";
+}
+
+// What each tab of a shared process keeps to itself.
+TEST_F(PageProcessesTest, TextSizeHistoryAndBackForwardStayWithTheirTab) {
+  Open(server_.Url("/a2"));
+  ASSERT_EQ(WebProcesses().size(), 1u);
+
+  // Text size: the menu changes the front tab only.
+  SelectMenu("最大(&G)");
+  EXPECT_TRUE(WaitFor([&] { return PageOfTab(2).FontSize() == 4; }));
+  EXPECT_EQ(PageOfTab(1).FontSize(), 2);
+  EXPECT_NE(webkit_web_view_get_zoom_level(ViewOfTab(1)),
+            webkit_web_view_get_zoom_level(ViewOfTab(2)));
+
+  // History: a visit in tab 2 is not in tab 1's.
+  PageOfTab(2).set_url(server_.Url("/a3"));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/a3")));
+  EXPECT_EQ(RunScript(2, "String(history.length)"), "2");
+  EXPECT_EQ(RunScript(1, "String(history.length)"), "1");
+  EXPECT_TRUE(PageOfTab(2).CanGoBack());
+  EXPECT_FALSE(PageOfTab(1).CanGoBack());
+
+  // Back in tab 2 moves tab 2 only.
+  Click(toolbar().main_part(1));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/a2")));
+  EXPECT_TRUE(PageOfTab(2).CanGoForward());
+  EXPECT_FALSE(PageOfTab(1).CanGoForward());
+  EXPECT_EQ(PageOfTab(1).url(), server_.Url("/a1"));
+  EXPECT_EQ(RunScript(1, "document.title"), "a1");
+  // The text size stayed with tab 2 through its navigations.
+  EXPECT_EQ(PageOfTab(2).FontSize(), 4);
+  EXPECT_EQ(PageOfTab(1).FontSize(), 2);
+}
+
+// Saving and printing take the tab's own page, not another of its process.
+TEST_F(PageProcessesTest, SaveAndPrintTakeTheirTabsOwnPage) {
+  Open(server_.Url("/long"));
+  Open(server_.Url("/a2"));
+  ASSERT_EQ(WebProcesses().size(), 1u);
+  const std::filesystem::path folder = run_directory();
+
+  std::optional<bool> saved;
+  EngineOfTab(3).SaveTo((folder / "a2.mhtml").string(), [&](bool ok) { saved = ok; });
+  ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
+  ASSERT_TRUE(*saved);
+  const std::string mhtml = ReadFile(folder / "a2.mhtml");
+  EXPECT_NE(mhtml.find("Content-Location: " + server_.Url("/a2")), std::string::npos) << mhtml;
+  EXPECT_EQ(mhtml.find("<title>a1"), std::string::npos) << mhtml;
+
+  std::optional<bool> printed_long, printed_short;
+  EngineOfTab(2).printer().PrintToPdf((folder / "long.pdf").string(),
+                                      [&](bool ok) { printed_long = ok; });
+  ASSERT_TRUE(WaitFor([&] { return printed_long.has_value(); }));
+  EngineOfTab(3).printer().PrintToPdf((folder / "a2.pdf").string(),
+                                      [&](bool ok) { printed_short = ok; });
+  ASSERT_TRUE(WaitFor([&] { return printed_short.has_value(); }));
+  ASSERT_TRUE(*printed_long && *printed_short);
+  EXPECT_EQ(PdfPageCount(ReadFile(folder / "long.pdf")), 3);
+  EXPECT_EQ(PdfPageCount(ReadFile(folder / "a2.pdf")), 1);
+}
+
+}  // namespace
+}  // namespace tavern::testing
