@@ -6,17 +6,11 @@
 
 #include "browsing/product.h"
 #include "gtk/program_fixture.h"
+#include "gtk/saved_files.h"
 #include "settings/settings_window_definition.h"
 
 namespace tavern::testing {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The first descendant of `widget` of GType `type`.
 GtkWidget* FindDescendant(GtkWidget* widget, GType type) {

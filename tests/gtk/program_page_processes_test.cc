@@ -15,6 +15,7 @@
 #include "gtk/page/engine_page.h"
 #include "gtk/page/page_processes.h"
 #include "gtk/program_fixture.h"
+#include "gtk/saved_files.h"
 
 namespace tavern::testing {
 namespace {
@@ -41,19 +42,6 @@ std::set<int> WebProcesses() {
     if (program.ends_with("WebKitWebProcess")) found.insert(std::stoi(name));
   }
   return found;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-int PdfPageCount(const std::string& pdf) {
-  static const std::regex kPageObject(R"(/Type\s*/Page[^s])");
-  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), kPageObject),
-                                        std::sregex_iterator()));
 }
 
 class PageProcessesTest : public ProgramOnGtk {

@@ -10,6 +10,7 @@
 
 #include "components/web_view.h"
 #include "gtk/local_server.h"
+#include "gtk/saved_files.h"
 #include "gtk/web_page_fixture.h"
 
 namespace tavern::testing {
@@ -18,19 +19,6 @@ namespace {
 constexpr char kPage[] = R"html(<!DOCTYPE html><html><head><meta charset="utf-8">
 <title>存档 page</title></head><body><h1>Tavern</h1>
 <p>tavern-save-marker</p><p>酒馆的页面</p></body></html>)html";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-int PdfPageCount(const std::string& pdf) {
-  static const std::regex kPageObject(R"(/Type\s*/Page[^s])");
-  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), kPageObject),
-                                        std::sregex_iterator()));
-}
 
 std::vector<std::filesystem::path> PreviewFiles() {
   std::vector<std::filesystem::path> files;
