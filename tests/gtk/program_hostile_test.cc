@@ -18,6 +18,7 @@
 #include "gtk/hostile_pages.h"
 #include "gtk/main_loop_probe.h"
 #include "gtk/page/error_page.h"
+#include "gtk/page/load_error.h"
 #include "gtk/pointer_sweep.h"
 #include "gtk/program_fixture.h"
 #include "gtk/server_thread.h"
@@ -228,6 +229,10 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
     EXPECT_TRUE(WaitFor([&] { return CaptionOf(kHostile) == MakeTabCaption(gtk::kErrorPageTitle); },
                         std::chrono::seconds(60)))
         << "caption: " << CaptionOf(kHostile);
+    // The only crash page here is the memory bomb's: it says why.
+    if (GetParam().placement == Placement::kShown) {
+      EXPECT_EQ(StatusText(), gtk::WebProcessEndReason(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT));
+    }
   }
   Linger(std::chrono::milliseconds(500));
   const OwnMemory end = MeasureOwnMemory();

@@ -13,6 +13,7 @@
 #include "gtk/page/link_click.h"
 #include "gtk/page/load_error.h"
 #include "gtk/page/navigable_address.h"
+#include "gtk/page/page_memory_watch.h"
 #include "gtk/page/page_processes.h"
 #include "gtk/page/page_tab_focus.h"
 #include "gtk/page/page_view.h"
@@ -421,6 +422,10 @@ void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
   if (address.empty()) return;
   // The page stays where it was, with a page that says why it is gone;
   // "refresh" brings it back.
+  // The memory watch ends a process with a signal: the engine hears a crash.
+  if (reason == WEBKIT_WEB_PROCESS_CRASHED && PageMemoryWatch::EndedOneLately()) {
+    reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  }
   page->status_after_load_ = WebProcessEndReason(reason);
   page->ShowErrorPage(address, page->status_after_load_);
 }

@@ -1,0 +1,79 @@
+#include "gtk/page/page_memory_watch.h"
+
+#include <glib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavern::gtk {
+namespace {
+
+// A page's process is ended when it holds this much of its own (memory no
+// other process shares); a page that allocates fast overshoots by what it
+// takes in a second.
+constexpr std::uint64_t kPageMemoryLimitBytes = std::uint64_t{3072} << 20;
+constexpr guint kCheckSeconds = 1;
+constexpr gint64 kLatelyMicroseconds = 5 * G_USEC_PER_SEC;
+// What /proc/PID/comm reads for the engine's page processes (15 characters at most).
+constexpr std::string_view kPageProcessName = "WebKitWebProces";
+
+gint64 last_ended = 0;
+
+std::vector<pid_t> OwnChildren() {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t child = 0; list >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+bool IsPageProcess(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name == kPageProcessName;
+}
+
+// Resident memory of `pid` less what it shares with files and other
+// processes; none once it has gone.
+std::optional<std::uint64_t> OwnResidentBytes(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  std::uint64_t size = 0, resident = 0, shared = 0;
+  if (!(statm >> size >> resident >> shared) || shared > resident) return std::nullopt;
+  return (resident - shared) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+gboolean Check(gpointer /*data*/) {
+  for (const pid_t child : OwnChildren()) {
+    if (!IsPageProcess(child)) continue;
+    const auto held = OwnResidentBytes(child);
+    if (held && *held > kPageMemoryLimitBytes && kill(child, SIGKILL) == 0) {
+      last_ended = g_get_monotonic_time();
+    }
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+void PageMemoryWatch::Start() {
+  static const bool started = [] {
+    g_timeout_add_seconds(kCheckSeconds, Check, nullptr);
+    return true;
+  }();
+  (void)started;
+}
+
+bool PageMemoryWatch::EndedOneLately() {
+  return last_ended != 0 && g_get_monotonic_time() - last_ended < kLatelyMicroseconds;
+}
+
+}  // namespace tavern::gtk
