@@ -101,6 +101,8 @@ endfunction()
 # The system layout.
 set(share usr/share)
 install(TARGETS tavern-browser RUNTIME DESTINATION ${TAVERN_RUN_DIRECTORY} COMPONENT system)
+install(TARGETS tavern_web_process LIBRARY DESTINATION ${TAVERN_RUN_DIRECTORY}/web-process
+  COMPONENT system)
 install(FILES ${TAVERN_PACKAGING_BINARY}/links/run/config.ini
   DESTINATION ${TAVERN_RUN_DIRECTORY} COMPONENT system)
 install(FILES ${TAVERN_PACKAGING_SOURCE}/config.ini
@@ -121,6 +123,8 @@ install(FILES ${TAVERN_PACKAGING_SOURCE}/debian/lintian-overrides
 
 # The portable folder. The program finds its icon in the folder's icons/.
 install(TARGETS tavern-browser RUNTIME DESTINATION ${TAVERN_PORTABLE_FOLDER}
+  COMPONENT portable EXCLUDE_FROM_ALL)
+install(TARGETS tavern_web_process LIBRARY DESTINATION ${TAVERN_PORTABLE_FOLDER}/web-process
   COMPONENT portable EXCLUDE_FROM_ALL)
 install(FILES ${TAVERN_PACKAGING_SOURCE}/config.ini ${TAVERN_PACKAGING_SOURCE}/README.txt
   DESTINATION ${TAVERN_PORTABLE_FOLDER} COMPONENT portable EXCLUDE_FROM_ALL)

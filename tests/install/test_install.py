@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PageServer, Program, gbk_config, xdotool
+from harness import PageServer, Program, descendants, gbk_config, xdotool
 
 PACKAGES = None
 NAME = "tavern-browser"
@@ -136,6 +136,23 @@ class Install(unittest.TestCase):
         icon = window_property(program.window, "_NET_WM_ICON")
         self.assertIn("=", icon, "the window has no icon: " + icon[:200])
 
+    def check_page_processes_load_the_module(self, program):
+        """The engine finds the program's module beside it and loads it into its page processes."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            for pid in descendants(program.process.pid):
+                try:
+                    with open("/proc/%d/comm" % pid) as f:
+                        if not f.read().startswith("WebKitWebProc"):
+                            continue
+                    with open("/proc/%d/maps" % pid) as f:
+                        if "libtavern-web-process.so" in f.read():
+                            return
+                except OSError:
+                    continue
+            time.sleep(0.2)
+        self.fail("no page process loaded libtavern-web-process.so")
+
     def test_the_debian_package_installs_runs_and_goes(self):
         deb = glob.glob(os.path.join(PACKAGES, "%s_*.deb" % NAME))
         self.assertEqual(len(deb), 1, deb)
@@ -166,6 +183,7 @@ class Install(unittest.TestCase):
         self.addCleanup(member.remove)
         program = self.start(member)
         self.assertTrue(self.server.wait_for("/community"), "the home page was not asked for")
+        self.check_page_processes_load_the_module(program)
         self.check_window_class_and_icon(program, desktop_entry_value("StartupWMClass"))
         if member.prefix:
             # A member may not write the community's file: the settings window
@@ -200,7 +218,7 @@ class Install(unittest.TestCase):
         folder = os.path.join(place, "tavern-browser-1.0.1")
         self.assertEqual(sorted(os.listdir(folder)),
                          ["README.txt", "config.ini", "icons", "tavern-browser",
-                          "tavern-browser.desktop"])
+                          "tavern-browser.desktop", "web-process"])
         member = Member(os.path.join(folder, "tavern-browser"))
         self.addCleanup(member.remove)
         config = os.path.join(folder, "config.ini")
@@ -218,6 +236,7 @@ class Install(unittest.TestCase):
 
         program = self.start(member)
         self.assertTrue(self.server.wait_for("/folder"), "the folder's home page was not asked for")
+        self.check_page_processes_load_the_module(program)
         self.check_window_class_and_icon(program, "Tavern-browser")
         change_home_page(program, self.server.url("/changed"))
         saved = ("homepage=" + self.server.url("/changed")).encode()

@@ -81,6 +81,10 @@ class RunFolder:
         self.path = tempfile.mkdtemp(prefix="tavern-e2e-")
         self.program = os.path.join(self.path, "tavern-browser")
         shutil.copy2(program, self.program)
+        # What the engine loads into its page processes lives beside the program.
+        modules = os.path.join(os.path.dirname(program), "web-process")
+        if os.path.isdir(modules):
+            shutil.copytree(modules, os.path.join(self.path, "web-process"))
         self.home = tempfile.mkdtemp(prefix="tavern-e2e-home-")
         for name in ("cache", "data", "config/gtk-3.0", "runtime"):
             os.makedirs(os.path.join(self.home, name), exist_ok=True)

@@ -4,6 +4,22 @@
 #include "gtk/page/website_data.h"
 
 namespace tavern::gtk {
+namespace {
+
+// The folder of what the engine loads into each page process: web-process
+// beside the program file, where the build and the packages put it.
+void OnInitializeWebExtensions(WebKitWebContext* context, gpointer /*data*/) {
+  gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+  if (program == nullptr) return;
+  gchar* folder = g_path_get_dirname(program);
+  gchar* extensions = g_build_filename(folder, "web-process", nullptr);
+  webkit_web_context_set_web_extensions_directory(context, extensions);
+  g_free(extensions);
+  g_free(folder);
+  g_free(program);
+}
+
+}  // namespace
 
 WebKitWebContext* EngineContext() {
   static WebKitWebContext* const context = [] {
@@ -18,6 +34,8 @@ WebKitWebContext* EngineContext() {
         g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                      "process-swap-on-cross-site-navigation-enabled", TRUE, nullptr));
     g_object_unref(data);
+    g_signal_connect(made, "initialize-web-extensions", G_CALLBACK(OnInitializeWebExtensions),
+                     nullptr);
     PageMemoryWatch::Start();
     return made;
   }();
