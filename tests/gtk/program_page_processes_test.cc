@@ -2,6 +2,7 @@
 // do: what a crash takes down, and what stays with each tab of a shared
 // process.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gtk/page/engine_page.h"
 #include "gtk/page/page_processes.h"
@@ -42,6 +44,27 @@ std::set<int> WebProcesses() {
     if (program.ends_with("WebKitWebProcess")) found.insert(std::stoi(name));
   }
   return found;
+}
+
+// The scheduling policy of each thread of `pid` (0 ordinary, 1 FIFO and 2
+// round-robin real time...), from field 41 of its stat.
+std::vector<int> ThreadPolicies(int pid) {
+  std::vector<int> policies;
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    for (int number = 3; number <= 41 && fields >> field; ++number) {
+      if (number == 41) policies.push_back(std::stoi(field));
+    }
+  }
+  return policies;
 }
 
 class PageProcessesTest : public ProgramOnGtk {
@@ -144,6 +167,22 @@ TEST_F(PageProcessesTest, AFullProcessSendsTheNextPageOfItsSiteToANewOne) {
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(kFull + 1); }));
   Linger(std::chrono::milliseconds(300));
   EXPECT_TRUE(ShowsTitle(kFull, "a2")) << "\"" << tabs().tab(kFull).caption << "\"";
+}
+
+// The engine would run its message threads in real time where it may (as
+// root here): a page flooding them then kept the window's thread waiting
+// for the processor for a second at a time.
+TEST_F(PageProcessesTest, NoThreadOfTheProgramOrOfItsPagesRunsInRealTime) {
+  Open(OtherSiteUrl("/b"));
+  std::set<int> processes = WebProcesses();
+  ASSERT_EQ(processes.size(), 2u);
+  processes.insert(getpid());
+  for (const int pid : processes) {
+    for (const int policy : ThreadPolicies(pid)) {
+      EXPECT_NE(policy, SCHED_FIFO) << "process " << pid;
+      EXPECT_NE(policy, SCHED_RR) << "process " << pid;
+    }
+  }
 }
 
 // What each tab of a shared process keeps to itself.

@@ -1,5 +1,6 @@
 #include "gtk/page/engine_context.h"
 
+#include "gtk/page/ordinary_priority.h"
 #include "gtk/page/page_memory_watch.h"
 #include "gtk/page/website_data.h"
 
@@ -23,6 +24,7 @@ void OnInitializeWebExtensions(WebKitWebContext* context, gpointer /*data*/) {
 
 WebKitWebContext* EngineContext() {
   static WebKitWebContext* const context = [] {
+    KeepThreadsAtOrdinaryPriority();
     WebKitWebsiteDataManager* data = NewWebsiteDataManager();
     // The engine keeps the processes of closed pages for minutes under its
     // browser cache model, and reads the model, which is one for the whole
