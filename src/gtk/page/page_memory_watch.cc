@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -25,13 +24,12 @@ constexpr std::string_view kPageProcessName = "WebKitWebProces";
 
 gint64 last_ended = 0;
 
+// The engine starts its processes from the main thread, whose list of
+// children the kernel keeps apart from the other threads'.
 std::vector<pid_t> OwnChildren() {
   std::vector<pid_t> children;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::ifstream list(task.path() / "children");
-    for (pid_t child = 0; list >> child;) children.push_back(child);
-  }
+  std::ifstream list("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  for (pid_t child = 0; list >> child;) children.push_back(child);
   return children;
 }
 
