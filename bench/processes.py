@@ -5,7 +5,7 @@ import os
 import signal
 import time
 
-from harness import descendants, stat_fields
+from harness import descendants, stat_fields, web_processes
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -25,17 +25,9 @@ def in_group(pgid):
     return members
 
 
-def command_name(pid):
-    try:
-        with open("/proc/%d/comm" % pid) as f:
-            return f.read().strip()
-    except OSError:
-        return ""
-
-
 def web_process_count(pid):
     """How many page (web content) processes run below `pid`."""
-    return sum(1 for child in descendants(pid) if command_name(child).startswith("WebKitWebProc"))
+    return len(web_processes(pid))
 
 
 def memory_kib(pids):

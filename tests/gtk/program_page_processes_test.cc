@@ -10,12 +10,12 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtk/page/engine_page.h"
 #include "gtk/page/page_processes.h"
+#include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 #include "gtk/saved_files.h"
 
@@ -25,44 +25,24 @@ namespace {
 // The engine's page processes that this test process started.
 std::set<int> WebProcesses() {
   std::set<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(line.substr(close + 2));
-    std::string state;
-    int parent = 0;
-    fields >> state >> parent;
-    if (parent != getpid() || state == "Z") continue;
-    std::ifstream command(entry.path() / "cmdline");
+  for (const int child : LiveChildrenOf(getpid())) {
+    std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
     std::string program;
     std::getline(command, program, '\0');
-    if (program.ends_with("WebKitWebProcess")) found.insert(std::stoi(name));
+    if (program.ends_with("WebKitWebProcess")) found.insert(child);
   }
   return found;
 }
 
 // The scheduling policy of each thread of `pid` (0 ordinary, 1 FIFO and 2
-// round-robin real time...), from field 41 of its stat.
+// round-robin real time...).
 std::vector<int> ThreadPolicies(int pid) {
   std::vector<int> policies;
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream stat(task.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    for (int number = 3; number <= 41 && fields >> field; ++number) {
-      if (number == 41) policies.push_back(std::stoi(field));
-    }
+    const std::vector<std::string> fields = StatFields(task.path().string());
+    if (fields.size() > 38) policies.push_back(std::stoi(fields[38]));
   }
   return policies;
 }

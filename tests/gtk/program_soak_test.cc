@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "browsing/main_window_definition.h"
+#include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {
@@ -30,15 +30,8 @@ std::vector<int> ProcessTree() {
     while (dirent* entry = readdir(proc)) {
       const int pid = std::atoi(entry->d_name);
       if (pid <= 0) continue;
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), {});
-      const size_t name_end = text.rfind(')');
-      if (name_end == std::string::npos) continue;
-      std::istringstream fields(text.substr(name_end + 1));
-      std::string state;
-      int parent = 0;
-      fields >> state >> parent;
-      if (state != "Z") children[parent].push_back(pid);
+      const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid));
+      if (fields.size() >= 2 && fields[0] != "Z") children[std::stoi(fields[1])].push_back(pid);
     }
     closedir(proc);
   }

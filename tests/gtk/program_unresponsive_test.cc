@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {
@@ -15,21 +13,9 @@ namespace {
 // engine's web and network processes.
 std::map<int, long> ChildCpuTimes() {
   std::map<int, long> times;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string state;
-    long parent = 0, skip = 0, user = 0, system = 0;
-    fields >> state >> parent;
-    for (int i = 0; i < 9; ++i) fields >> skip;
-    fields >> user >> system;
-    if (parent == getpid() && state != "Z") times[std::stoi(name)] = user + system;
+  for (const int child : LiveChildrenOf(getpid())) {
+    const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(child));
+    if (fields.size() > 12) times[child] = std::stol(fields[11]) + std::stol(fields[12]);
   }
   return times;
 }

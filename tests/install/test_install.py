@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PageServer, Program, descendants, gbk_config, xdotool
+from harness import PageServer, Program, gbk_config, web_processes, xdotool
 
 PACKAGES = None
 NAME = "tavern-browser"
@@ -140,11 +140,8 @@ class Install(unittest.TestCase):
         """The engine finds the program's module beside it and loads it into its page processes."""
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            for pid in descendants(program.process.pid):
+            for pid in web_processes(program.process.pid):
                 try:
-                    with open("/proc/%d/comm" % pid) as f:
-                        if not f.read().startswith("WebKitWebProc"):
-                            continue
                     with open("/proc/%d/maps" % pid) as f:
                         if "libtavern-web-process.so" in f.read():
                             return

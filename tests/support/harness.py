@@ -206,6 +206,21 @@ def stat_fields(pid):
         return f.read().rsplit(")", 1)[1].split()
 
 
+def command_name(pid):
+    """What /proc/<pid>/comm reads, or "" once the process has gone."""
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def web_processes(pid):
+    """The engine's page (web content) processes below `pid`."""
+    return [child for child in descendants(pid)
+            if command_name(child).startswith("WebKitWebProc")]
+
+
 def descendants(pid):
     """All processes below `pid` (the engine's helpers), children first,
     grandchildren next..."""

@@ -62,13 +62,7 @@ gboolean Check(gpointer /*data*/) {
 
 }  // namespace
 
-void PageMemoryWatch::Start() {
-  static const bool started = [] {
-    g_timeout_add_seconds(kCheckSeconds, Check, nullptr);
-    return true;
-  }();
-  (void)started;
-}
+void PageMemoryWatch::Start() { g_timeout_add_seconds(kCheckSeconds, Check, nullptr); }
 
 bool PageMemoryWatch::EndedOneLately() {
   return last_ended != 0 && g_get_monotonic_time() - last_ended < kLatelyMicroseconds;

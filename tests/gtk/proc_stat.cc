@@ -1,0 +1,33 @@
+#include "gtk/proc_stat.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace tavern::testing {
+
+std::vector<std::string> StatFields(const std::string& proc_folder) {
+  std::ifstream in(proc_folder + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces and parentheses; it ends at the last ')'.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream rest(stat.substr(close + 1));
+  return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+}
+
+std::vector<int> LiveChildrenOf(int parent) {
+  std::vector<int> children;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> fields = StatFields(entry.path().string());
+    if (fields.size() < 2 || fields[0] == "Z" || std::stoi(fields[1]) != parent) continue;
+    children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+}  // namespace tavern::testing

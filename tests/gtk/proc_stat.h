@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavern::testing {
+
+// The fields of /proc/<pid>/stat (or of a thread's, /proc/<pid>/task/<tid>)
+// after the command name: the state is [0], the parent [1], user and system
+// time [11] and [12], the scheduling policy [38]. Empty once it has gone.
+std::vector<std::string> StatFields(const std::string& proc_folder);
+
+// The live (not yet reaped) processes whose parent is `parent`.
+std::vector<int> LiveChildrenOf(int parent);
+
+}  // namespace tavern::testing
