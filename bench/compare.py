@@ -140,14 +140,13 @@ def rows(arguments, results, tavern, bare):
     if "sites" in arguments.measures:
         sessions_taken.append(("%d tabs of %d sites" % (n, n), many_sites))
     for title, session in sessions_taken:
-        if session is many_sites:
+        if "tabs" in arguments.measures or session is many_sites:
             # The browser types each address before its Enter, the bare
-            # program does not: the sum of the tabs' own times leaves that out.
+            # program does not, and each tab is looked at before the next
+            # Enter: the sum of the tabs' own times leaves both out.
             table.append(row("%s: key to load, summed over the tabs" % title, "ms",
-                             lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
-        elif "tabs" in arguments.measures:
-            table.append(row("%s: first Enter to load %d" % (title, n), "ms",
                              lambda f, s=session: s(f)["tabs total"] * 1000))
+        if "tabs" in arguments.measures and session is same_site:
             table.append(("  one tab: key to its load (all tabs)", "ms",
                           pooled(tavern.name, session), pooled(bare.name, session)))
         if "memory" in arguments.measures:

@@ -15,6 +15,10 @@ CPU_SECONDS = 10
 # Before each start, for what the last program left behind (its processes
 # being reaped, the X server catching up) to be done.
 QUIET_SECONDS = 2
+# After each tab's load, before the next Enter, as a user looks at a page
+# before opening the next: a tab covered within moments of its load may
+# never have been drawn, and then holds none of a drawn page's memory.
+LOOK_SECONDS = 0.3
 
 
 def _weigh(program):
@@ -42,15 +46,15 @@ def tabs_session(program, server, tabs, with_tabs, with_memory, sites=False):
         if with_memory:
             figures["memory 1"] = _weigh(program)
 
-        per_tab, first_sent = [], None
+        per_tab = []
         for k in range(1, tabs + 1):
             sent = program.open_tab(addresses[k - 1])
-            first_sent = first_sent or sent
             loaded = server.wait_report(k + 1, LOAD_TIMEOUT,
                                         "%s: tab %d of %d" % (program.name, k, tabs),
                                         program.alive)
             per_tab.append(loaded - sent)
-        figures["tabs total"] = loaded - first_sent
+            time.sleep(LOOK_SECONDS)
+        figures["tabs total"] = sum(per_tab)
         figures["tabs each"] = per_tab
         if not with_memory:
             return figures
