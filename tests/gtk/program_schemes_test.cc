@@ -15,15 +15,16 @@ namespace fs = std::filesystem;
 
 // Addresses the engine cannot show go to the desktop's program for their
 // scheme: here a mail program of the test's own, which writes down the
-// address it was given.
+// address it was given and the heap setting of the page processes, which
+// it must not inherit (the tests run without one of their own).
 class SchemesTest : public ProgramOnGtk {
  protected:
   SchemesTest() {
     received_ = fs::path(run_directory()) / "received";
     const fs::path program = fs::path(run_directory()) / "mail-program";
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << received_.string()
-                           << ".part' && mv '" << received_.string() << ".part' '"
-                           << received_.string() << "'\n";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s %s' \"$1\" \"${MALLOC_ARENA_MAX-none}\" > '"
+                           << received_.string() << ".part' && mv '" << received_.string()
+                           << ".part' '" << received_.string() << "'\n";
     chmod(program.c_str(), 0755);
     const fs::path applications = fs::path(g_get_user_data_dir()) / "applications";
     fs::create_directories(applications);
@@ -59,7 +60,7 @@ class SchemesTest : public ProgramOnGtk {
 
 TEST_F(SchemesTest, AMailLinkGoesToTheMailProgramAndThePageStays) {
   ClickLink("mail");
-  EXPECT_TRUE(WaitFor([&] { return Received() == "mailto:host@tavern.example?subject=hi"; }))
+  EXPECT_TRUE(WaitFor([&] { return Received() == "mailto:host@tavern.example?subject=hi none"; }))
       << "received \"" << Received() << "\"";
   Linger(std::chrono::milliseconds(300));
   EXPECT_EQ(PageOfTab(1).url(), server_.Url("/links"));

@@ -1,13 +1,23 @@
 #include "gtk/page/page_process_heap.h"
 
-#include <glib.h>
-
 namespace tavern::gtk {
+namespace {
+
+constexpr char kArenas[] = "MALLOC_ARENA_MAX";
+bool set_here = false;
+
+}  // namespace
 
 void KeepPageProcessHeapsInOneArena() {
   // The C library reads it when a process starts: this process keeps its
-  // arenas, the processes it starts have one. A value set by the user wins.
-  g_setenv("MALLOC_ARENA_MAX", "1", FALSE);
+  // arenas, the processes it starts have one.
+  if (set_here || g_getenv(kArenas) != nullptr) return;
+  g_setenv(kArenas, "1", TRUE);
+  set_here = true;
+}
+
+void LeavePageProcessHeapsOut(GAppLaunchContext* context) {
+  if (set_here) g_app_launch_context_unsetenv(context, kArenas);
 }
 
 }  // namespace tavern::gtk
