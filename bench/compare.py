@@ -100,8 +100,8 @@ def one_line(figures):
     if "startup" in figures:
         parts.append("start %.0f ms" % (figures["startup"] * 1000))
     for prefix, session in (("", figures), ("sites: ", figures.get("sites", {}))):
-        if "tabs total" in session:
-            parts.append("%stabs %.0f ms" % (prefix, session["tabs total"] * 1000))
+        if "tabs each" in session:
+            parts.append("%stabs %.0f ms" % (prefix, sum(session["tabs each"]) * 1000))
         for key in ("memory 1", "memory all", "memory closed"):
             if key in session:
                 parts.append("%s%s PSS %.0f MiB" % (prefix, key, session[key]["pss"]))
@@ -145,7 +145,7 @@ def rows(arguments, results, tavern, bare):
             # program does not, and each tab is looked at before the next
             # Enter: the sum of the tabs' own times leaves both out.
             table.append(row("%s: key to load, summed over the tabs" % title, "ms",
-                             lambda f, s=session: s(f)["tabs total"] * 1000))
+                             lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
         if "tabs" in arguments.measures and session is same_site:
             table.append(("  one tab: key to its load (all tabs)", "ms",
                           pooled(tavern.name, session), pooled(bare.name, session)))

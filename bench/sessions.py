@@ -54,7 +54,6 @@ def tabs_session(program, server, tabs, with_tabs, with_memory, sites=False):
                                         program.alive)
             per_tab.append(loaded - sent)
             time.sleep(LOOK_SECONDS)
-        figures["tabs total"] = sum(per_tab)
         figures["tabs each"] = per_tab
         if not with_memory:
             return figures

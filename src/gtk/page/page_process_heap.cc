@@ -11,7 +11,7 @@ bool set_here = false;
 void KeepPageProcessHeapsInOneArena() {
   // The C library reads it when a process starts: this process keeps its
   // arenas, the processes it starts have one.
-  if (set_here || g_getenv(kArenas) != nullptr) return;
+  if (g_getenv(kArenas) != nullptr) return;
   g_setenv(kArenas, "1", TRUE);
   set_here = true;
 }
