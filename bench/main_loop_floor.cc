@@ -1,49 +1,21 @@
-// The floor under the hostile pages' figures: how long a main loop that
-// does nothing goes between two ticks of a 10 ms timer on this machine, on
-// the clock and in the thread's own CPU time, taken as the hostile pages'
-// probe takes it (tests/gtk/main_loop_probe.h). A page costs the window
-// what its figures reach above this.
+// The floor under the hostile pages' figures: the hostile pages' probe
+// (tests/gtk/main_loop_probe.h) in a program that runs a main loop and
+// nothing else. A page costs the window what its figures reach above this.
 //
 // Usage: main_loop_floor [SECONDS]   (default 10)
 // Prints one line as the hostile pages' report has them:
 //   nothing - <longest gap ms> <longest busy ms> 0.0 0.0 0
 #include <glib.h>
-#include <time.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "gtk/main_loop_probe.h"
+
 namespace {
 
-constexpr guint kTickMilliseconds = 10;
-
-std::int64_t ThreadCpuMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-struct Probe {
-  GMainLoop* loop;
-  std::int64_t end_us;
-  std::int64_t last_us;
-  std::int64_t last_cpu_us;
-  std::int64_t longest_us = 0;
-  std::int64_t longest_busy_us = 0;
-};
-
-gboolean OnTick(gpointer data) {
-  Probe& probe = *static_cast<Probe*>(data);
-  const std::int64_t now = g_get_monotonic_time();
-  const std::int64_t cpu = ThreadCpuMicroseconds();
-  if (now - probe.last_us > probe.longest_us) probe.longest_us = now - probe.last_us;
-  if (cpu - probe.last_cpu_us > probe.longest_busy_us)
-    probe.longest_busy_us = cpu - probe.last_cpu_us;
-  probe.last_us = now;
-  probe.last_cpu_us = cpu;
-  if (now < probe.end_us) return G_SOURCE_CONTINUE;
-  g_main_loop_quit(probe.loop);
+gboolean Quit(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
   return G_SOURCE_REMOVE;
 }
 
@@ -55,13 +27,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: main_loop_floor [SECONDS]\n");
     return 2;
   }
-  const std::int64_t start = g_get_monotonic_time();
-  Probe probe{g_main_loop_new(nullptr, FALSE), start + std::int64_t{seconds} * G_USEC_PER_SEC,
-              start, ThreadCpuMicroseconds()};
-  g_timeout_add(kTickMilliseconds, OnTick, &probe);
-  g_main_loop_run(probe.loop);
-  g_main_loop_unref(probe.loop);
-  std::printf("nothing - %.1f %.1f 0.0 0.0 0\n", static_cast<double>(probe.longest_us) / 1000.0,
-              static_cast<double>(probe.longest_busy_us) / 1000.0);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  double gap_ms = 0;
+  double busy_ms = 0;
+  {
+    tavern::testing::MainLoopProbe probe;
+    g_timeout_add_seconds(static_cast<guint>(seconds), Quit, loop);
+    g_main_loop_run(loop);
+    gap_ms = probe.LongestGapMs();
+    busy_ms = probe.LongestBusyMs();
+  }
+  g_main_loop_unref(loop);
+  std::printf("nothing - %.1f %.1f 0.0 0.0 0\n", gap_ms, busy_ms);
   return 0;
 }
