@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace tavern::gtk {
+
+// What decides how the engine draws pages on this machine.
+struct GraphicsFacts {
+  bool render_node = false;     // a GPU's render node in /dev/dri
+  std::string always_software;  // LIBGL_ALWAYS_SOFTWARE as set, empty when not
+};
+
+// The facts of this machine and this run.
+GraphicsFacts ReadGraphicsFacts();
+
+// Whether pages are composited with OpenGL: only where a GPU draws it. Where
+// the only OpenGL is the software one, the engine draws on the CPU instead,
+// which takes a fraction of the memory and of the time.
+bool CompositePagesWithGl(const GraphicsFacts& facts);
+
+}  // namespace tavern::gtk
