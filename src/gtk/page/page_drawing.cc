@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace tavern::gtk {
@@ -22,6 +23,24 @@ bool CompositePagesWithGl(const GraphicsFacts& facts) {
   const std::string& forced = facts.always_software;
   const bool software = forced == "1" || forced == "true" || forced == "y" || forced == "yes";
   return facts.render_node && !software;
+}
+
+void ChooseDrawing(WebKitSettings* settings) {
+  static const bool with_gl = CompositePagesWithGl(ReadGraphicsFacts());
+  if (with_gl) return;
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // The engine cannot draw a view transition without compositing: the page
+  // stays blank from the first one on. Pages find none and change without
+  // one, as in browsers that have none.
+  static WebKitFeatureList* const features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view name = webkit_feature_get_identifier(feature);
+    if (name == "ViewTransitions" || name == "CrossDocumentViewTransitions") {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
 }
 
 }  // namespace tavern::gtk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 #include <string>
 
 namespace tavern::gtk {
@@ -17,5 +19,8 @@ GraphicsFacts ReadGraphicsFacts();
 // the only OpenGL is the software one, the engine draws on the CPU instead,
 // which takes a fraction of the memory and of the time.
 bool CompositePagesWithGl(const GraphicsFacts& facts);
+
+// Sets `settings` to draw pages the way this machine draws them best.
+void ChooseDrawing(WebKitSettings* settings);
 
 }  // namespace tavern::gtk

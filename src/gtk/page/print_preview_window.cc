@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gtk/page/engine_context.h"
+#include "gtk/page/page_drawing.h"
 #include "gtk/page/silence.h"
 
 namespace tavern::gtk {
@@ -32,6 +33,18 @@ int FittingHeight(GtkWindow* parent) {
   return std::clamp(area.height - kScreenMargin, kDefaultHeight / 2, kDefaultHeight);
 }
 
+// The preview's view: in the run's one engine context (no second set of
+// website data), drawn as the pages are.
+WebKitWebView* PreviewView() {
+  WebKitSettings* settings = webkit_settings_new();
+  ChooseDrawing(settings);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
+                                            "web-context", EngineContext(), nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view);
+  return view;
+}
+
 }  // namespace
 
 void PrintPreviewWindow::Open(GtkWindow* parent, const std::string& pdf_path,
@@ -43,11 +56,7 @@ void PrintPreviewWindow::Open(GtkWindow* parent, const std::string& pdf_path,
 
 PrintPreviewWindow::PrintPreviewWindow(GtkWindow* parent, const std::string& pdf_path,
                                        PrintPage print_page)
-    : pdf_path_(pdf_path),
-      print_page_(std::move(print_page)),
-      // The run's one engine context: no second set of website data.
-      view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(EngineContext()))) {
-  g_object_ref_sink(view_);
+    : pdf_path_(pdf_path), print_page_(std::move(print_page)), view_(PreviewView()) {
   set_title("打印预览");
   set_default_size(kDefaultWidth, FittingHeight(parent));
   if (parent != nullptr) gtk_window_set_transient_for(gobj(), parent);
