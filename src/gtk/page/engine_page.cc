@@ -114,6 +114,7 @@ GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
 std::string EnginePage::url() const { return event_url_ ? *event_url_ : ViewUri(); }
 
 void EnginePage::set_url(std::string_view address) {
+  script_navigations_.Reset();
   webkit_web_view_load_uri(view_, NavigableAddress(address).c_str());
 }
 
@@ -133,9 +134,11 @@ void EnginePage::SetFontSize(int size) {
 void EnginePage::RunCommand(int code) {
   switch (code) {
     case kGoForward:
+      script_navigations_.Reset();
       webkit_web_view_go_forward(view_);
       return;
     case kGoBack:
+      script_navigations_.Reset();
       webkit_web_view_go_back(view_);
       return;
     case kRefresh:
@@ -177,12 +180,14 @@ void EnginePage::StopLoading() {
       [this, alive = alive_, address = ViewUri()] {
         if (!*alive || committed_ || !webkit_web_view_is_loading(view_)) return;
         if (ViewUri() != address) return;
+        script_navigations_.Reset();
         webkit_web_view_load_alternate_html(view_, "", address.c_str(), nullptr);
       },
       kLostStopMilliseconds);
 }
 
 void EnginePage::Refresh() {
+  script_navigations_.Reset();
   if (responsiveness_->responsive()) {
     webkit_web_view_reload(view_);
     return;
@@ -224,6 +229,7 @@ std::string EnginePage::ViewTitle() const {
 bool EnginePage::HasDocument() const { return !ViewUri().empty(); }
 
 void EnginePage::ShowErrorPage(const std::string& address, const std::string& reason) {
+  script_navigations_.Reset();
   webkit_web_view_load_alternate_html(view_, ErrorPageHtml(address, reason).c_str(),
                                       address.c_str(), nullptr);
 }
@@ -262,6 +268,11 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
     g_object_unref(decision);
     return TRUE;
   }
+  if (!webkit_navigation_action_is_user_gesture(action) &&
+      !page->script_navigations_.Allow(g_get_monotonic_time())) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   const auto handler = page->events_.before_navigate;
   if (!handler) return FALSE;
   const std::shared_ptr<bool> alive = page->alive_;
@@ -282,7 +293,10 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
 
 void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED) page->committed_ = true;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    page->committed_ = true;
+    page->script_navigations_.Reset();
+  }
   if (event == WEBKIT_LOAD_STARTED) page->started_uri_ = page->ViewUri();
   if (event != WEBKIT_LOAD_FINISHED) {
     page->loading_ = true;
@@ -414,7 +428,9 @@ void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
     // engine's signal, it loads it again in a new one.
     Glib::signal_idle().connect_once(
         [page, alive = page->alive_, address = std::exchange(page->restart_address_, {})] {
-          if (*alive) webkit_web_view_load_uri(page->view_, address.c_str());
+          if (!*alive) return;
+          page->script_navigations_.Reset();
+          webkit_web_view_load_uri(page->view_, address.c_str());
         });
     return;
   }

@@ -11,6 +11,7 @@
 
 #include "gtk/page/page.h"
 #include "gtk/page/page_printer.h"
+#include "gtk/page/script_navigation_limit.h"
 #include "gtk/page/script_print_gate.h"
 #include "gtk/page/unresponsive_page.h"
 
@@ -111,6 +112,7 @@ class EnginePage final : public Page {
   std::string status_after_load_;
   PagePrinter printer_;
   ScriptPrintGate script_print_;
+  ScriptNavigationLimit script_navigations_;
   // The address to load again once the web process that Refresh ends has
   // gone; empty when none is being ended.
   std::string restart_address_;
