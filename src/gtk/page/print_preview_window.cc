@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "gtk/page/engine_context.h"
-#include "gtk/page/page_drawing.h"
+#include "gtk/page/page_view.h"
 #include "gtk/page/silence.h"
 
 namespace tavern::gtk {
@@ -33,18 +32,6 @@ int FittingHeight(GtkWindow* parent) {
   return std::clamp(area.height - kScreenMargin, kDefaultHeight / 2, kDefaultHeight);
 }
 
-// The preview's view: in the run's one engine context (no second set of
-// website data), drawn as the pages are.
-WebKitWebView* PreviewView() {
-  WebKitSettings* settings = webkit_settings_new();
-  ChooseDrawing(settings);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
-                                            "web-context", EngineContext(), nullptr));
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  return view;
-}
-
 }  // namespace
 
 void PrintPreviewWindow::Open(GtkWindow* parent, const std::string& pdf_path,
@@ -56,7 +43,7 @@ void PrintPreviewWindow::Open(GtkWindow* parent, const std::string& pdf_path,
 
 PrintPreviewWindow::PrintPreviewWindow(GtkWindow* parent, const std::string& pdf_path,
                                        PrintPage print_page)
-    : pdf_path_(pdf_path), print_page_(std::move(print_page)), view_(PreviewView()) {
+    : pdf_path_(pdf_path), print_page_(std::move(print_page)), view_(NewPageView()) {
   set_title("打印预览");
   set_default_size(kDefaultWidth, FittingHeight(parent));
   if (parent != nullptr) gtk_window_set_transient_for(gobj(), parent);
