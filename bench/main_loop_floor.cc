@@ -4,7 +4,7 @@
 //
 // Usage: main_loop_floor [SECONDS]   (default 10)
 // Prints one line as the hostile pages' report has them:
-//   nothing - <longest gap ms> <longest busy ms> 0.0 0.0 0
+//   nothing - <longest gap ms> <longest busy ms> 0.0 0.0 0 <gaps over 100 ms>
 #include <glib.h>
 
 #include <cstdio>
@@ -30,14 +30,16 @@ int main(int argc, char** argv) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   double gap_ms = 0;
   double busy_ms = 0;
+  int slow_gaps = 0;
   {
     tavern::testing::MainLoopProbe probe;
     g_timeout_add_seconds(static_cast<guint>(seconds), Quit, loop);
     g_main_loop_run(loop);
     gap_ms = probe.LongestGapMs();
     busy_ms = probe.LongestBusyMs();
+    slow_gaps = probe.SlowGaps();
   }
   g_main_loop_unref(loop);
-  std::printf("nothing - %.1f %.1f 0.0 0.0 0\n", gap_ms, busy_ms);
+  std::printf("nothing - %.1f %.1f 0.0 0.0 0 %d\n", gap_ms, busy_ms, slow_gaps);
   return 0;
 }

@@ -30,7 +30,9 @@ MainLoopProbe::~MainLoopProbe() { g_source_remove(source_); }
 gboolean MainLoopProbe::OnTick(gpointer data) {
   auto* probe = static_cast<MainLoopProbe*>(data);
   const std::int64_t now = g_get_monotonic_time();
-  if (now - probe->last_us_ > probe->longest_us_) probe->longest_us_ = now - probe->last_us_;
+  const std::int64_t gap = now - probe->last_us_;
+  if (gap > probe->longest_us_) probe->longest_us_ = gap;
+  if (gap > std::int64_t{kSlowGapMs} * 1000) ++probe->slow_gaps_;
   probe->last_us_ = now;
   const std::int64_t cpu = ThreadCpuMicroseconds();
   if (cpu - probe->last_cpu_us_ > probe->longest_busy_us_) {

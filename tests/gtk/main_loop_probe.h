@@ -23,6 +23,11 @@ class MainLoopProbe {
   double LongestBusyMs() const { return static_cast<double>(longest_busy_us_) / 1000.0; }
   // How many ticks have run.
   int Ticks() const { return ticks_; }
+  // How many times the thread went longer than kSlowGapMs between two
+  // ticks: a machine that stalls now and then shows a few, a page that
+  // keeps the thread busy shows them again and again.
+  int SlowGaps() const { return slow_gaps_; }
+  static constexpr int kSlowGapMs = 100;
 
  private:
   static gboolean OnTick(gpointer data);
@@ -33,6 +38,7 @@ class MainLoopProbe {
   std::int64_t last_cpu_us_ = 0;
   std::int64_t longest_busy_us_ = 0;
   int ticks_ = 0;
+  int slow_gaps_ = 0;
 };
 
 // This process's memory (the program's UI process in the tests that run it

@@ -137,9 +137,9 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
 
   // Writes one line of the report to the file TAVERN_HOSTILE_REPORT names:
   // the page, its place, the longest gap and the longest busy time of the
-  // GUI thread in ms, the growth of PSS and of private memory in MiB, and
-  // how many dialogs the user cancelled.
-  void Report(double gap_ms, double busy_ms, OwnMemory start, OwnMemory end) {
+  // GUI thread in ms, the growth of PSS and of private memory in MiB, how
+  // many dialogs the user cancelled, and how many gaps were over 100 ms.
+  void Report(double gap_ms, double busy_ms, int slow_gaps, OwnMemory start, OwnMemory end) {
     const auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
     std::ostringstream line;
     line.setf(std::ios::fixed);
@@ -147,15 +147,18 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
     line << GetParam().page.name << ' '
          << (GetParam().placement == Placement::kShown ? "shown" : "behind") << ' ' << gap_ms << ' '
          << busy_ms << ' ' << mib(end.pss_kib - start.pss_kib) << ' '
-         << mib(end.private_kib - start.private_kib) << ' ' << dialogs_dismissed_ << '\n';
+         << mib(end.private_kib - start.private_kib) << ' ' << dialogs_dismissed_ << ' '
+         << slow_gaps << '\n';
     std::cout
-        << "page, tab, longest gap and busy time (ms), PSS and private growth (MiB), dialogs: "
+        << "page, tab, longest gap and busy time (ms), PSS and private growth (MiB), dialogs, "
+           "gaps over 100 ms: "
         << line.str();
     if (const char* path = std::getenv("TAVERN_HOSTILE_REPORT")) {
       std::ofstream(path, std::ios::app) << line.str();
     }
     RecordProperty("longest_gap_ms", std::to_string(gap_ms));
     RecordProperty("longest_busy_ms", std::to_string(busy_ms));
+    RecordProperty("slow_gaps", slow_gaps);
     RecordProperty("pss_growth_kib", std::to_string(end.pss_kib - start.pss_kib));
     RecordProperty("private_growth_kib", std::to_string(end.private_kib - start.private_kib));
   }
@@ -210,6 +213,7 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   const OwnMemory start = MeasureOwnMemory();
   double gap_ms = 0;
   double busy_ms = 0;
+  int slow_gaps = 0;
   {
     MainLoopProbe probe;
     PointerSweep hand(GTK_WIDGET(ViewOfTab(FrontTab())));
@@ -218,6 +222,7 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
     Linger(length);
     gap_ms = probe.LongestGapMs();
     busy_ms = probe.LongestBusyMs();
+    slow_gaps = probe.SlowGaps();
     ASSERT_GT(probe.Ticks(), 0);
   }
 
@@ -236,7 +241,7 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   }
   Linger(std::chrono::milliseconds(500));
   const OwnMemory end = MeasureOwnMemory();
-  Report(gap_ms, busy_ms, start, end);
+  Report(gap_ms, busy_ms, slow_gaps, start, end);
   EXPECT_LE(busy_ms, kFrozenMs) << "the window froze";
   EXPECT_LE(gap_ms, kFrozenWallMs) << "the window froze";
   // Private memory: PSS also moves as other processes map or let go of the
