@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gtk/screen_point.h"
 #include "text/encoding.h"
 
 namespace tavern::testing {
@@ -174,14 +175,10 @@ Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_defaul
 
 // The widget's centre in root window coordinates.
 Point RootCentre(GtkWidget* widget) {
-  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
-  int x = 0, y = 0;
   GtkAllocation box;
   gtk_widget_get_allocation(widget, &box);
-  gtk_widget_translate_coordinates(widget, toplevel, box.width / 2, box.height / 2, &x, &y);
-  int origin_x = 0, origin_y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(toplevel), &origin_x, &origin_y);
-  return {origin_x + x, origin_y + y};
+  const GdkPoint centre = ScreenPoint(widget, box.width / 2, box.height / 2);
+  return {centre.x, centre.y};
 }
 
 void MovePointer(Point at) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gtk/local_server.h"
+#include "gtk/screen_point.h"
 #include "gtk/web_page_fixture.h"
 
 namespace tavern::testing {
@@ -26,15 +27,10 @@ class WebPageStatusTextTest : public ::testing::Test {
   // Moves the real pointer to (x, y) in the page.
   void PointAt(int x, int y) {
     GtkWidget* view = page_.page().widget();
-    int origin_x = 0;
-    int origin_y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(view), &origin_x, &origin_y);
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(view, &allocation);
+    const GdkPoint at = ScreenPoint(view, x, y);
     GdkDisplay* display = gtk_widget_get_display(view);
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    gdk_device_warp(pointer, gtk_widget_get_screen(view), origin_x + allocation.x + x,
-                    origin_y + allocation.y + y);
+    gdk_device_warp(pointer, gtk_widget_get_screen(view), at.x, at.y);
     gdk_display_flush(display);
   }
 
