@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "components/profile.h"
+#include "profile/profile.h"
 
 namespace {
 

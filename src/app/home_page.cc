@@ -2,7 +2,7 @@
 
 #include "browsing/open_page.h"
 #include "browsing/product.h"
-#include "components/profile.h"
+#include "profile/profile.h"
 #include "settings/config_file.h"
 #include "text/trim.h"
 

@@ -1,6 +1,6 @@
 #include "settings/settings_window.h"
 
-#include "components/profile.h"
+#include "profile/profile.h"
 #include "settings/config_file.h"
 #include "settings/settings_window_definition.h"
 

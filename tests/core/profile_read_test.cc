@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "components/profile.h"
 #include "core/profile_test_files.h"
+#include "profile/profile.h"
 
 namespace tavern {
 namespace {

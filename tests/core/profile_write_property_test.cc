@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "components/profile.h"
 #include "core/profile_test_files.h"
 #include "fuzz/fuzz_file.h"
 #include "fuzz/profile_write_check.h"
+#include "profile/profile.h"
 
 namespace tavern {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "core/case_name.h"
 
-#include "components/profile.h"
 #include "core/profile_test_files.h"
+#include "profile/profile.h"
 
 namespace tavern {
 namespace {

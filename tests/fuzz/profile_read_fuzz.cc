@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "components/profile.h"
 #include "fuzz_file.h"
+#include "profile/profile.h"
 
 namespace tavern::fuzz {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/profile.h"
+#include "profile/profile.h"
 #include "text/encoding.h"
 #include "text/utf8.h"
 

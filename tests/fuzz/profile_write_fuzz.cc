@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "components/profile.h"
 #include "fuzz_file.h"
+#include "profile/profile.h"
 #include "profile_write_check.h"
 
 namespace tavern::fuzz {

@@ -1,4 +1,4 @@
-#include "components/profile_scan.h"
+#include "profile/profile_scan.h"
 
 #include <algorithm>
 #include <cstring>

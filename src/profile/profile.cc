@@ -1,4 +1,4 @@
-#include "components/profile.h"
+#include "profile/profile.h"
 
 #include <algorithm>
 #include <new>
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "components/profile_file.h"
-#include "components/profile_scan.h"
+#include "profile/profile_file.h"
+#include "profile/profile_scan.h"
 #include "text/encoding.h"
 #include "text/gbk_width.h"
 #include "text/utf8.h"
