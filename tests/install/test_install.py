@@ -153,7 +153,13 @@ class Install(unittest.TestCase):
     def test_the_debian_package_installs_runs_and_goes(self):
         deb = glob.glob(os.path.join(PACKAGES, "%s_*.deb" % NAME))
         self.assertEqual(len(deb), 1, deb)
+        if os.environ.get("TAVERN_NO_SYSTEM_INSTALL"):
+            self.skipTest("no throwaway root here, and this is not CI")
         if package_status() != "not known":
+            # Only a throwaway copy of the system may lose a tavern-browser
+            # that this test did not install.
+            if not os.environ.get("TAVERN_THROWAWAY_ROOT"):
+                self.skipTest("a tavern-browser is installed in this system")
             as_root("dpkg", "--purge", NAME)
         env = ["env", "DEBIAN_FRONTEND=noninteractive"]
         as_root(*env, "apt-get", "install", "-y", "-q", "--no-install-recommends",
