@@ -32,10 +32,10 @@ class MainWindowEvents : public WindowEvents {
   void OnCommandStateChange(const std::string& component, int command, bool enabled) override;
   HandlerResult OnNewWindow(const std::string& component) override;
 
- private:
   // The window's handlers' view of it, while it exists.
   BrowserWindow* window() { return window_ ? &*window_ : nullptr; }
 
+ private:
   WindowPlatform& platform_;
   SharedState& state_;
   std::optional<BrowserWindow> window_;

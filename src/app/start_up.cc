@@ -8,9 +8,16 @@
 
 namespace tavern {
 
+Program::Program(WindowPlatform& platform)
+    : platform_(platform), events_(platform, state_), downloads_([this]() -> StatusBar* {
+        BrowserWindow* window = events_.window();
+        return window != nullptr ? &window->status_bar() : nullptr;
+      }) {}
+
 void Program::Start() {
   state_.BrowserBoxes = BrowserList();
   platform_.AddExitRoutine([this] { ReleaseSharedState(state_); });
+  platform_.SetDownloadEvents(&downloads_);
   if (!platform_.LoadWindow(MainWindowDefinition(), events_)) {
     FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
   }

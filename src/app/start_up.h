@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window_events.h"
+#include "browsing/download_notices.h"
 #include "browsing/shared_state.h"
 #include "components/window_platform.h"
 
@@ -9,12 +10,13 @@ namespace tavern {
 // One run of the program on a platform.
 class Program {
  public:
-  explicit Program(WindowPlatform& platform) : platform_(platform), events_(platform, state_) {}
+  explicit Program(WindowPlatform& platform);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Prepares the shared state, registers its exit routine and loads the
-  // main window, which opens the home page. A main window that cannot be
+  // Prepares the shared state, registers its exit routine, has the run's
+  // downloads told in the main window's status bar and loads the main
+  // window, which opens the home page. A main window that cannot be
   // loaded is a fatal error.
   void Start();
   // Runs the message loop until the last window is gone, then ends the
@@ -27,6 +29,7 @@ class Program {
   WindowPlatform& platform_;
   SharedState state_;
   MainWindowEvents events_;
+  DownloadNotices downloads_;
 };
 
 // The whole run of the program on `platform`; ends the process.

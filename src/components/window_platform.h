@@ -8,6 +8,7 @@
 
 #include "components/component.h"
 #include "components/component_ref.h"
+#include "components/download_events.h"
 #include "components/edit_box.h"
 #include "components/message_box.h"
 #include "components/status_bar.h"
@@ -95,6 +96,10 @@ class WindowPlatform {
   // Exit processing: runs the registered exit routines, releases the
   // windows and ends the process with `code`.
   [[noreturn]] virtual void Exit(int code) = 0;
+
+  // From now on the run's downloads are told to `events` (nullptr: to
+  // nobody), which must outlive the platform or be replaced first.
+  virtual void SetDownloadEvents(DownloadEvents* events) = 0;
 
   // The folder that holds the program file, without a trailing separator.
   virtual std::string RunDirectory() = 0;

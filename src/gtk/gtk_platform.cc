@@ -45,8 +45,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
   }
   LoadFontAliases();
   if (have_display_) {
-    downloads_ =
-        std::make_unique<Downloads>([this](const std::string& text) { ShowDownloadNotice(text); });
+    downloads_ = std::make_unique<Downloads>();
     Gtk::Main::init_gtkmm_internals();
     InstallComponentStyle();
     // The portable folder holds the program's icon theme folder beside it.
@@ -224,15 +223,8 @@ void GtkPlatform::DestroyWindow(int32_t window_id) {
   if (windows_.empty() && main_loop_) main_loop_->quit();
 }
 
-void GtkPlatform::ShowDownloadNotice(const std::string& text) {
-  for (auto& [id, w] : windows_) {
-    for (const int32_t component : w->components().stacking_order()) {
-      if (auto* bar = dynamic_cast<StatusBarComponent*>(w->components().GetComponent(component))) {
-        bar->SetNotice(text);
-        return;
-      }
-    }
-  }
+void GtkPlatform::SetDownloadEvents(DownloadEvents* events) {
+  if (downloads_) downloads_->set_events(events);
 }
 
 std::map<int32_t, bool> GtkPlatform::DisableAllWindows() {

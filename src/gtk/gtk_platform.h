@@ -52,6 +52,7 @@ class GtkPlatform : public WindowPlatform {
   void AddExitRoutine(std::function<void()> routine) override;
   void DropExitRoutines() override { exit_routines_.clear(); }
   [[noreturn]] void Exit(int code) override;
+  void SetDownloadEvents(DownloadEvents* events) override;
   std::string RunDirectory() override { return run_directory_; }
   int64_t NowMilliseconds() override;
 
@@ -67,8 +68,6 @@ class GtkPlatform : public WindowPlatform {
   // Disables every window of the program; gives each one's enabled state.
   std::map<int32_t, bool> DisableAllWindows();
   void RestoreWindows(const std::map<int32_t, bool>& enabled);
-  // Shows a download's news in the status bar of the first window that has one.
-  void ShowDownloadNotice(const std::string& text);
 
   std::string run_directory_;
   PageFactory pages_;

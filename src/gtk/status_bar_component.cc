@@ -68,8 +68,9 @@ void StatusBarComponent::SetNotice(std::string_view text) {
     row_.pack_end(*notice_.frame, Gtk::PACK_SHRINK);
     notice_.frame->show_all();
   }
-  notice_.label->set_text(std::string(text));
-  notice_.label->set_tooltip_text(std::string(text));
+  notice_.text = std::string(text);
+  notice_.label->set_text(notice_.text);
+  notice_.label->set_tooltip_text(notice_.text);
 }
 
 std::string StatusBarComponent::PartText(int part) const {

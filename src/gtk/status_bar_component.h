@@ -27,9 +27,9 @@ class StatusBarComponent : public Placed<StatusBar> {
   void SetPartText(int part, std::string_view text) override;
   std::string PartText(int part) const override;
 
-  // Shows `text` at the right end of the bar, apart from the numbered
-  // parts, which the pages' texts do not reach; made at the first call.
-  void SetNotice(std::string_view text);
+  // The notice's frame and label are made at the first call.
+  void SetNotice(std::string_view text) override;
+  std::string Notice() const override { return notice_.text; }
   // The label of the notice; nullptr before the first one.
   Gtk::Label* notice_label() { return notice_.label.get(); }
 

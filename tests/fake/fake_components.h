@@ -76,7 +76,10 @@ class FakeStatusBar : public Placed<StatusBar> {
  public:
   void SetPartText(int part, std::string_view text) override;
   std::string PartText(int part) const override;
+  void SetNotice(std::string_view text) override { notice = std::string(text); }
+  std::string Notice() const override { return notice; }
   std::vector<std::string> parts;
+  std::string notice;
   // Every text part 1 was given, in order.
   std::vector<std::string> history;
 };

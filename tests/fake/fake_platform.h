@@ -59,6 +59,7 @@ class FakePlatform : public WindowPlatform {
   void AddExitRoutine(std::function<void()> routine) override;
   void DropExitRoutines() override { exit_routines_.clear(); }
   [[noreturn]] void Exit(int code) override;
+  void SetDownloadEvents(DownloadEvents* events) override { download_events_ = events; }
   std::string RunDirectory() override { return run_directory_; }
   int64_t NowMilliseconds() override { return now_ms; }
 
@@ -108,6 +109,9 @@ class FakePlatform : public WindowPlatform {
   HandlerResult RaiseNewWindow(ComponentRef page, const std::string& address);
   // Raises the next web view event as if `source` had raised it.
   void ForgeNextEventSource(EventSource source) { forged_source_ = source; }
+
+  // Where the program has the run's downloads told; nullptr: nowhere.
+  DownloadEvents* download_events() const { return download_events_; }
 
   // --- What a test reads ---
   int32_t main_window() const { return main_window_; }
@@ -166,6 +170,7 @@ class FakePlatform : public WindowPlatform {
   std::optional<EventSource> forged_source_;
   std::deque<std::function<void()>> posted_;
   int action_depth_ = 0;
+  DownloadEvents* download_events_ = nullptr;
 };
 
 }  // namespace tavern::fake

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gtk/page/download_file.h"
@@ -20,20 +21,20 @@ struct Downloads::Transfer {
 
 namespace {
 
-std::string DownloadFailureReason(const GError* error) {
+DownloadFailure FailureOf(const GError* error) {
   if (error != nullptr && error->domain == WEBKIT_DOWNLOAD_ERROR) {
     switch (error->code) {
       case WEBKIT_DOWNLOAD_ERROR_NETWORK:
-        return "网络连接中断";
+        return DownloadFailure::kNetwork;
       case WEBKIT_DOWNLOAD_ERROR_DESTINATION:
-        return "无法写入下载文件夹";
+        return DownloadFailure::kDestination;
       case WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER:
-        return "已取消";
+        return DownloadFailure::kCancelled;
       default:
         break;
     }
   }
-  return "下载出错";
+  return DownloadFailure::kOther;
 }
 
 // The engine reports a body that the server cut short as finished.
@@ -50,18 +51,6 @@ bool IsCutShort(WebKitDownload* download) {
   return webkit_download_get_received_data_length(download) < expected;
 }
 
-std::string StartText(const std::string& name) { return "正在下载：" + name; }
-
-std::string ProgressText(const std::string& name, int percent) {
-  return "正在下载：" + name + "（" + std::to_string(percent) + "%）";
-}
-
-std::string DoneText(const std::string& path) { return "下载完成：" + path; }
-
-std::string FailedText(const std::string& name, const std::string& reason) {
-  return "下载失败：" + name + "（" + reason + "）";
-}
-
 std::string NameOf(const Downloads::Transfer& transfer) {
   return transfer.file ? transfer.file->name() : std::string();
 }
@@ -70,9 +59,12 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
   auto* transfer = static_cast<Downloads::Transfer*>(data);
   const std::string folder = DownloadFolder();
   transfer->file = DownloadFile::Create(folder, suggested != nullptr ? suggested : "");
+  DownloadEvents* events = transfer->owner->events();
   if (!transfer->file) {
-    transfer->owner->Tell(
-        FailedText(suggested != nullptr ? suggested : "", "无法在 " + folder + " 中建立文件"));
+    if (events != nullptr) {
+      events->OnDownloadFailed(suggested != nullptr ? suggested : "",
+                               DownloadFailure::kCannotCreate, folder);
+    }
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -81,7 +73,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
   webkit_download_set_allow_overwrite(download, TRUE);
   webkit_download_set_destination(download, uri);
   g_free(uri);
-  transfer->owner->Tell(StartText(transfer->file->name()));
+  if (events != nullptr) events->OnDownloadStarted(transfer->file->name());
   return TRUE;
 }
 
@@ -93,30 +85,41 @@ void OnReceivedData(WebKitDownload* download, guint64 /*length*/, gpointer data)
   const int percent = static_cast<int>(std::floor(std::clamp(progress, 0.0, 1.0) * 100));
   if (percent == transfer->shown_percent) return;
   transfer->shown_percent = percent;
-  transfer->owner->Tell(ProgressText(NameOf(*transfer), percent));
+  if (DownloadEvents* events = transfer->owner->events()) {
+    events->OnDownloadProgress(NameOf(*transfer), percent);
+  }
 }
 
 void OnFailed(WebKitDownload* /*download*/, GError* error, gpointer data) {
   auto* transfer = static_cast<Downloads::Transfer*>(data);
   transfer->failed = true;
-  transfer->owner->Tell(FailedText(NameOf(*transfer), DownloadFailureReason(error)));
+  if (DownloadEvents* events = transfer->owner->events()) {
+    events->OnDownloadFailed(NameOf(*transfer), FailureOf(error), DownloadFolder());
+  }
 }
 
 void OnFinished(WebKitDownload* download, gpointer data) {
   auto* transfer = static_cast<Downloads::Transfer*>(data);
   Downloads* owner = transfer->owner;
+  DownloadEvents* events = owner->events();
   if (!transfer->failed && transfer->file && IsCutShort(download)) {
-    owner->Tell(FailedText(NameOf(*transfer), "服务器中断了连接"));
+    if (events != nullptr) {
+      events->OnDownloadFailed(NameOf(*transfer), DownloadFailure::kCutShort, DownloadFolder());
+    }
   } else if (!transfer->failed && transfer->file) {
     const std::string path = transfer->file->Keep();
-    owner->Tell(path.empty() ? FailedText(NameOf(*transfer), "无法保存文件") : DoneText(path));
+    if (events != nullptr && path.empty()) {
+      events->OnDownloadFailed(NameOf(*transfer), DownloadFailure::kCannotKeep, DownloadFolder());
+    } else if (events != nullptr) {
+      events->OnDownloadSaved(path);
+    }
   }
   owner->Forget(download);
 }
 
 }  // namespace
 
-Downloads::Downloads(Notice notice) : notice_(std::move(notice)) {
+Downloads::Downloads() {
   started_handler_ =
       g_signal_connect(EngineContext(), "download-started",
                        G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
@@ -154,10 +157,6 @@ void Downloads::Forget(void* engine_download) {
   transfers_.erase(found);
   g_signal_handlers_disconnect_by_data(transfer->download, transfer.get());
   g_object_unref(transfer->download);
-}
-
-void Downloads::Tell(const std::string& text) {
-  if (notice_) notice_(text);
 }
 
 }  // namespace tavern::gtk

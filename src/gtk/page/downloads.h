@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "components/download_events.h"
 
 namespace tavern::gtk {
 
@@ -15,24 +16,24 @@ namespace tavern::gtk {
 // this object goes, leaves no file. One at a time per process.
 class Downloads {
  public:
-  // Tells the user about a download (its start, progress and end) in one line.
-  using Notice = std::function<void(const std::string& text)>;
-
-  explicit Downloads(Notice notice);
+  Downloads();
   // Cancels the downloads still running and removes their partial files.
   ~Downloads();
   Downloads(const Downloads&) = delete;
   Downloads& operator=(const Downloads&) = delete;
 
+  // Where the downloads are told from now on; nullptr: nowhere.
+  void set_events(DownloadEvents* events) { events_ = events; }
+
   struct Transfer;
   // For the engine's signals: a download has started (a WebKitDownload);
-  // one is over; tell the user `text`.
+  // one is over; where they are told, if anywhere.
   void Start(void* engine_download);
   void Forget(void* engine_download);
-  void Tell(const std::string& text);
+  DownloadEvents* events() const { return events_; }
 
  private:
-  Notice notice_;
+  DownloadEvents* events_ = nullptr;
   unsigned long started_handler_ = 0;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };
