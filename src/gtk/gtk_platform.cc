@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "components/profile_file.h"
 #include "gtk/component_style.h"
 #include "gtk/edit_box_component.h"
 #include "gtk/font_aliases.h"
@@ -194,6 +195,10 @@ void GtkPlatform::Exit(int code) {
 }
 
 int64_t GtkPlatform::NowMilliseconds() { return g_get_monotonic_time() / 1000; }
+
+std::string GtkPlatform::UserConfigDirectory() { return g_get_user_config_dir(); }
+
+bool GtkPlatform::MayWriteFile(const std::string& path) { return MayReplaceFile(path); }
 
 PlatformWindow* GtkPlatform::window(int32_t window_id) {
   const auto found = windows_.find(window_id);
