@@ -2,15 +2,14 @@
 
 #include "browsing/open_page.h"
 #include "browsing/product.h"
-#include "profile/profile.h"
-#include "settings/config_file.h"
+#include "settings/home_page_setting.h"
 #include "text/trim.h"
 
 namespace tavern {
 
 void LoadHomePage(BrowserWindow& window) {
   SharedState& state = window.state();
-  state.HomePage = ReadProfileString(ConfigPath(window.platform()), kHomePageSection, kHomePageKey);
+  state.HomePage = ReadHomePageSetting(window.platform());
   // The trim only decides whether the value counts as empty; a value that
   // does not is used exactly as read.
   if (TrimSpaces(state.HomePage).empty()) state.HomePage = kDefaultHomePage;

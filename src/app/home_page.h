@@ -5,7 +5,8 @@
 namespace tavern {
 
 // Handler of the main window's creation: reads the home page from
-// config.ini (or takes the built-in one) and opens it in the first tab.
+// config.ini, the run directory's or the user's own (or takes the built-in
+// one) and opens it in the first tab.
 void LoadHomePage(BrowserWindow& window);
 // Starts a new, empty browser list and opens the home page in it.
 void ResetBrowserBoxes(BrowserWindow& window);

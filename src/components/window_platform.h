@@ -103,6 +103,12 @@ class WindowPlatform {
 
   // The folder that holds the program file, without a trailing separator.
   virtual std::string RunDirectory() = 0;
+  // The folder of the user's own settings ($XDG_CONFIG_HOME, or ~/.config),
+  // without a trailing separator.
+  virtual std::string UserConfigDirectory() = 0;
+  // Whether the program may write the file at `path`: replace it, or make
+  // it where it is missing (see MayReplaceFile).
+  virtual bool MayWriteFile(const std::string& path) = 0;
   // A monotonic clock in milliseconds.
   virtual int64_t NowMilliseconds() = 0;
 };

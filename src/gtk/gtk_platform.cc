@@ -18,6 +18,7 @@
 #include "gtk/tab_strip_component.h"
 #include "gtk/toolbar_component.h"
 #include "gtk/web_view_component.h"
+#include "profile/profile_file.h"
 
 namespace tavern::gtk {
 namespace {
@@ -193,6 +194,10 @@ void GtkPlatform::Exit(int code) {
 }
 
 int64_t GtkPlatform::NowMilliseconds() { return g_get_monotonic_time() / 1000; }
+
+std::string GtkPlatform::UserConfigDirectory() { return g_get_user_config_dir(); }
+
+bool GtkPlatform::MayWriteFile(const std::string& path) { return MayReplaceFile(path); }
 
 PlatformWindow* GtkPlatform::window(int32_t window_id) {
   const auto found = windows_.find(window_id);

@@ -54,6 +54,8 @@ class GtkPlatform : public WindowPlatform {
   [[noreturn]] void Exit(int code) override;
   void SetDownloadEvents(DownloadEvents* events) override;
   std::string RunDirectory() override { return run_directory_; }
+  std::string UserConfigDirectory() override;
+  bool MayWriteFile(const std::string& path) override;
   int64_t NowMilliseconds() override;
 
   // For tests: the window with `window_id`; nullptr when it is gone.

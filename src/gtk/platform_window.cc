@@ -38,7 +38,7 @@ PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, W
   if (!definition_.minimize_box && !definition_.maximize_box) {
     window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
   }
-  window_.signal_realize().connect([this] { ApplyWindowManagerHints(window_, definition_); });
+  FollowWindowManager(window_, definition_);
   window_.signal_key_press_event().connect(
       sigc::mem_fun(*this, &PlatformWindow::on_window_key_press_event), /*after=*/true);
   window_.signal_delete_event().connect(

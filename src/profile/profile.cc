@@ -166,17 +166,22 @@ bool WriteProfile(const std::string& path, std::string_view section, std::string
 
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, int max_length) {
+  return FindProfileString(path, section, key, max_length).value_or("");
+}
+
+std::optional<std::string> FindProfileString(const std::string& path, std::string_view section,
+                                             std::string_view key, int max_length) {
   try {
     const FileContent content = FileContent::Read(path);
-    if (content.state() != FileContent::State::kRead) return {};
+    if (content.state() != FileContent::State::kRead) return std::nullopt;
     const std::string_view bytes = content.bytes();
     const FileEncoding encoding = DetectFileEncoding(bytes);
     const auto file_section = ToFileEncoding(TrimBlanks(section), encoding);
     const auto file_key = ToFileEncoding(TrimBlanks(key), encoding);
-    if (!file_section || !file_key) return {};
+    if (!file_section || !file_key) return std::nullopt;
     const ProfileLocation location =
         FindProfileKey(DescribeFile(bytes, encoding), *file_section, *file_key);
-    if (!location.key_found) return {};
+    if (!location.key_found) return std::nullopt;
     std::string_view raw = WithoutQuotes(
         bytes.substr(location.value_start, location.value_end - location.value_start));
     raw = raw.substr(0, RawBytesEnoughFor(max_length));
@@ -186,7 +191,7 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
     value.resize(CutToGbkLength(value, max_length).size());
     return value;
   } catch (const std::bad_alloc&) {
-    return {};
+    return std::nullopt;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ inline constexpr int kMaxProfileValueLength = 10239;
 // no character of it reads as U+FFFD.
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, int max_length = kMaxProfileValueLength);
+// The value of `key` as ReadProfileString reads it, or nullopt when the file
+// cannot be read or holds no such key: an empty value is a value.
+std::optional<std::string> FindProfileString(const std::string& path, std::string_view section,
+                                             std::string_view key,
+                                             int max_length = kMaxProfileValueLength);
 
 // Sets `key` in `section` of the INI file at `path` to `value` (UTF-8),
 // creating the file, the section or the key as needed. Only the key's line

@@ -53,11 +53,15 @@ int CreateSibling(const std::string& path, std::string& name) {
   return -1;
 }
 
+// The folder that holds `path`.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 // Flushes the directory's entries, so that the rename outlasts a crash.
 void SyncDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string directory = DirectoryOf(path);
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
@@ -118,6 +122,28 @@ std::string ResolveLinks(const std::string& path) {
   char resolved[PATH_MAX];
   if (realpath(path.c_str(), resolved) == nullptr) return path;
   return resolved;
+}
+
+bool MayReplaceFile(const std::string& path) {
+  const std::string target = ResolveLinks(path);
+  struct stat file;
+  const bool exists = stat(target.c_str(), &file) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (exists &&
+      (!S_ISREG(file.st_mode) || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) {
+    return false;
+  }
+  const std::string directory = DirectoryOf(target);
+  struct stat folder;
+  if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+      faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return false;
+  }
+  // In a sticky folder (such as /tmp) only the file's or the folder's owner
+  // may rename over the file.
+  const uid_t user = geteuid();
+  return !exists || !(folder.st_mode & S_ISVTX) || user == 0 || file.st_uid == user ||
+         folder.st_uid == user;
 }
 
 bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,

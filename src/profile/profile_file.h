@@ -39,6 +39,12 @@ class FileContent {
 // link keeps pointing at the file it names. `path` itself when it is no link.
 std::string ResolveLinks(const std::string& path);
 
+// Whether ReplaceFile may replace the file that `path` names, links
+// followed, or create it where it is missing: a regular file this process
+// may write, in a folder where it may make and rename files. False on a
+// read-only file system.
+bool MayReplaceFile(const std::string& path);
+
 // Replaces the file at `path` with the pieces, one after the other: writes
 // them to a new file in the same directory, flushes it to disk and renames
 // it over `path`. `like`, when it was read, gives the permission bits and

@@ -1,7 +1,6 @@
 #include "settings/settings_window.h"
 
-#include "profile/profile.h"
-#include "settings/config_file.h"
+#include "settings/home_page_setting.h"
 #include "settings/settings_window_definition.h"
 
 namespace tavern {
@@ -32,7 +31,7 @@ class SettingsWindowEvents : public WindowEvents {
     const std::optional<ComponentRef> edit = platform_.FindComponent(window_id_, kHomePageEditName);
     EditBox* box = edit ? platform_.Get<EditBox>(*edit) : nullptr;
     if (box != nullptr) {
-      WriteProfileString(ConfigPath(platform_), kHomePageSection, kHomePageKey, box->text());
+      StoreHomePageSetting(platform_, box->text());
     }
     platform_.CloseWindow(window_id_);
   }

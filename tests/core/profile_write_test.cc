@@ -19,6 +19,7 @@
 
 #include "core/profile_test_files.h"
 #include "profile/profile.h"
+#include "profile/profile_file.h"
 
 namespace tavern {
 namespace {
@@ -254,12 +255,15 @@ TEST_P(ProfileWriteUnwritable, GivesFalseAndLeavesTheFolderAsItWas) {
   ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
 
   bool written = true;
+  bool writable = true;
   {
     WithoutFileOverride as_a_user;
+    writable = MayReplaceFile(path);
     written = WriteProfileString(path, "主页", "homepage", "http://a/");
   }
 
   chmod(folder.c_str(), 0755);
+  EXPECT_FALSE(writable) << "told beforehand";
   EXPECT_FALSE(written);
   EXPECT_EQ(Contents(folder), before);
 }
@@ -374,6 +378,65 @@ TEST(ProfileWrite, SymbolicLinkKeepsPointingAtTheFile) {
   EXPECT_TRUE(std::filesystem::is_symlink(directory.Path("config.ini")));
   EXPECT_EQ(directory.Read("real.ini"), "[" + kHome + "]\r\nhomepage=http://a/\r\n");
   EXPECT_EQ(directory.Entries(), (std::set<std::string>{"config.ini", "real.ini"}));
+}
+
+// Paths the writer can write, each of which MayReplaceFile must allow.
+struct WritableCase {
+  const char* name;
+  std::function<std::string(const ScratchDirectory&)> prepare;
+};
+
+void PrintTo(const WritableCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileWriteWritable : public ::testing::TestWithParam<WritableCase> {};
+
+TEST_P(ProfileWriteWritable, IsToldBeforehandAndWritten) {
+  ScratchDirectory directory;
+  const std::string path = GetParam().prepare(directory);
+  WithoutFileOverride as_a_user;
+  EXPECT_TRUE(MayReplaceFile(path));
+  EXPECT_TRUE(WriteProfileString(path, "主页", "homepage", "http://a/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProfileWriteWritable,
+    ::testing::Values(WritableCase{"AFile",
+                                   [](const ScratchDirectory& d) {
+                                     d.Write("config.ini", kOldHome);
+                                     return d.Path("config.ini");
+                                   }},
+                      WritableCase{"AMissingFile",
+                                   [](const ScratchDirectory& d) { return d.Path("config.ini"); }},
+                      WritableCase{"ALinkToAFileInAnotherFolder",
+                                   [](const ScratchDirectory& d) {
+                                     mkdir(d.Path("etc").c_str(), 0755);
+                                     d.Write("etc/config.ini", kOldHome);
+                                     std::filesystem::create_symlink(d.Path("etc/config.ini"),
+                                                                     d.Path("config.ini"));
+                                     return d.Path("config.ini");
+                                   }},
+                      WritableCase{"ALinkToNothing",
+                                   [](const ScratchDirectory& d) {
+                                     std::filesystem::create_symlink(d.Path("gone/config.ini"),
+                                                                     d.Path("config.ini"));
+                                     return d.Path("config.ini");
+                                   }}),
+    CaseName());
+
+TEST(ProfileWrite, ALinkIntoAFolderThatMayNotBeWrittenIsNotWritable) {
+  ScratchDirectory directory;
+  mkdir(directory.Path("etc").c_str(), 0755);
+  directory.Write("etc/config.ini", kOldHome);
+  std::filesystem::create_symlink(directory.Path("etc/config.ini"), directory.Path("config.ini"));
+  // The file itself may be written; the writer replaces it from its folder.
+  ASSERT_EQ(chmod(directory.Path("etc").c_str(), 0555), 0);
+  bool writable = true;
+  {
+    WithoutFileOverride as_a_user;
+    writable = MayReplaceFile(directory.Path("config.ini"));
+  }
+  chmod(directory.Path("etc").c_str(), 0755);
+  EXPECT_FALSE(writable);
 }
 
 TEST(ProfileWrite, LargeFileKeepsEveryOtherByte) {

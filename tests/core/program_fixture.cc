@@ -9,7 +9,7 @@
 namespace tavern {
 namespace {
 
-std::string MakeRunDirectory() {
+std::string MakeTemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tavern-core-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
@@ -17,13 +17,17 @@ std::string MakeRunDirectory() {
 
 }  // namespace
 
-ProgramTest::ProgramTest() : platform_(MakeRunDirectory()) {
+ProgramTest::ProgramTest() : platform_(MakeTemporaryDirectory()) {
   run_directory_ = platform_.RunDirectory();
+  user_directory_ = MakeTemporaryDirectory();
+  // Left to the program to make, as in a new user's home.
+  platform_.user_config_directory = user_directory_ + "/config";
 }
 
 ProgramTest::~ProgramTest() {
   std::error_code ignored;
   std::filesystem::remove_all(run_directory_, ignored);
+  std::filesystem::remove_all(user_directory_, ignored);
 }
 
 void ProgramTest::WriteConfig(const std::string& bytes) {
@@ -37,7 +41,29 @@ std::string ProgramTest::ReadConfig() const {
   return bytes.str();
 }
 
+void ProgramTest::WriteUserConfig(const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(user_config_path()).parent_path());
+  std::ofstream(user_config_path(), std::ios::binary) << bytes;
+}
+
+std::optional<std::string> ProgramTest::ReadUserConfig() const {
+  if (!std::filesystem::is_regular_file(user_config_path())) return std::nullopt;
+  std::ifstream in(user_config_path(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 void ProgramTest::Start() { program_.Start(); }
+
+std::string ProgramTest::HomePageAtNextStart() {
+  fake::FakePlatform next_platform(run_directory_);
+  next_platform.user_config_directory = platform_.user_config_directory;
+  next_platform.read_only_folders = platform_.read_only_folders;
+  Program next(next_platform);
+  next.Start();
+  return next.state().HomePage;
+}
 
 std::optional<int> ProgramTest::ExitCodeOf(const std::function<void()>& action) {
   try {

@@ -24,9 +24,20 @@ class ProgramTest : public ::testing::Test {
   std::string ReadConfig() const;
   std::string config_path() const { return run_directory_ + "/config.ini"; }
   const std::string& run_directory() const { return run_directory_; }
+  // The user's own config.ini, in a settings folder of the test's own.
+  std::string user_config_path() const {
+    return platform_.user_config_directory + "/tavern-browser/config.ini";
+  }
+  // Writes the user's own config.ini, byte for byte, with its folders.
+  void WriteUserConfig(const std::string& bytes);
+  // The user's own config.ini; nullopt when there is no such file.
+  std::optional<std::string> ReadUserConfig() const;
 
   // Starts the program: the main window loads and opens the home page.
   void Start();
+  // Starts the program once more on a platform set up as this one, as the
+  // user's next start; gives the home page it opens.
+  std::string HomePageAtNextStart();
   // Runs `action`, which is to end the process; gives the exit code, or
   // nullopt when it did not end.
   std::optional<int> ExitCodeOf(const std::function<void()>& action);
@@ -52,6 +63,7 @@ class ProgramTest : public ::testing::Test {
 
  private:
   std::string run_directory_;
+  std::string user_directory_;
 };
 
 }  // namespace tavern

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "browsing/product.h"
 #include "core/case_name.h"
 #include "core/program_fixture.h"
 #include "settings/settings_window_definition.h"
+#include "text/encoding.h"
 
 namespace tavern {
 namespace {
 
 constexpr const char* kConfig = "[主页]\r\nhomepage=http://127.0.0.1/start\r\n";
+
+// A new config.ini is written in GBK, as existing installations read it.
+std::string Gbk(const std::string& utf8) { return *Utf8ToGb18030(utf8); }
 
 class SettingsWindowTest : public ProgramTest {
  protected:
@@ -39,12 +47,8 @@ TEST_F(SettingsWindowTest, OkStoresTheTypedAddressForTheNextStart) {
   EXPECT_EQ(ReadConfig(), "[主页]\r\nhomepage=http://127.0.0.1/new\r\n");
   ASSERT_EQ(platform_.modal_windows.size(), 1u);
   EXPECT_EQ(home_page(), "http://127.0.0.1/start") << "the running program keeps its home page";
-
-  // The next start opens it.
-  fake::FakePlatform next_platform(run_directory());
-  Program next(next_platform);
-  next.Start();
-  EXPECT_EQ(next.state().HomePage, "http://127.0.0.1/new");
+  EXPECT_EQ(HomePageAtNextStart(), "http://127.0.0.1/new");
+  EXPECT_EQ(ReadUserConfig(), std::nullopt);
 }
 
 TEST_F(SettingsWindowTest, EnterSavesAndClosesAsOkDoes) {
@@ -58,10 +62,74 @@ TEST_F(SettingsWindowTest, EnterSavesAndClosesAsOkDoes) {
 TEST_F(SettingsWindowTest, OkOnAnEmptyBoxWritesAnEmptyValueAndTheNextStartTakesTheDefault) {
   OpenSettings([this](int32_t window) { platform_.ClickButton(window, kOkButtonName); });
   EXPECT_EQ(ReadConfig(), "[主页]\r\nhomepage=\r\n");
-  fake::FakePlatform next_platform(run_directory());
-  Program next(next_platform);
-  next.Start();
-  EXPECT_EQ(next.state().HomePage, "http://community.example.org/plugin.php?id=portal");
+  EXPECT_EQ(HomePageAtNextStart(), kDefaultHomePage);
+}
+
+TEST_F(SettingsWindowTest, BesideAWritableRunDirectoryTheUsersOwnFileIsLeftAlone) {
+  const std::string own = "[主页]\r\nhomepage=http://127.0.0.1/own\r\n";
+  WriteUserConfig(own);
+  OpenSettings([this](int32_t window) {
+    platform_.TypeText(window, kHomePageEditName, "http://127.0.0.1/new");
+    platform_.ClickButton(window, kOkButtonName);
+  });
+  EXPECT_EQ(ReadConfig(), "[主页]\r\nhomepage=http://127.0.0.1/new\r\n");
+  EXPECT_EQ(ReadUserConfig(), own);
+  EXPECT_EQ(HomePageAtNextStart(), "http://127.0.0.1/new");
+}
+
+// Where the program may not write config.ini (a package's, which belongs to
+// root), "确定" stores the address in the user's own file, and it holds from
+// the next start.
+struct UserFileCase {
+  const char* name;
+  std::string typed;
+  std::optional<std::string> user_file_before;
+  std::string user_file_after;
+  std::string next_home_page;
+};
+
+class SettingsUserFileTest : public SettingsWindowTest,
+                             public ::testing::WithParamInterface<UserFileCase> {};
+
+TEST_P(SettingsUserFileTest, OkWritesTheUsersOwnFileForTheNextStart) {
+  const UserFileCase& c = GetParam();
+  platform_.read_only_folders.insert(run_directory());
+  if (c.user_file_before) WriteUserConfig(*c.user_file_before);
+  OpenSettings([&](int32_t window) {
+    platform_.TypeText(window, kHomePageEditName, c.typed);
+    platform_.ClickButton(window, kOkButtonName);
+  });
+  EXPECT_TRUE(platform_.message_boxes.empty());
+  EXPECT_EQ(ReadConfig(), kConfig);
+  EXPECT_EQ(ReadUserConfig(), c.user_file_after);
+  EXPECT_EQ(HomePageAtNextStart(), c.next_home_page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsUserFileTest,
+    ::testing::Values(
+        UserFileCase{"MadeWithItsFolders", "http://127.0.0.1/own", std::nullopt,
+                     Gbk("[主页]\r\nhomepage=http://127.0.0.1/own\r\n"), "http://127.0.0.1/own"},
+        UserFileCase{"EmptyChoosesTheDefaultOverTheRunDirectorysPage", "", std::nullopt,
+                     Gbk("[主页]\r\nhomepage=\r\n"), std::string(kDefaultHomePage)},
+        UserFileCase{"AnEarlierChoiceIsReplacedAndTheRestKept", "http://127.0.0.1/again",
+                     "; mine\n[主页]\nhomepage=http://127.0.0.1/before\n",
+                     "; mine\n[主页]\nhomepage=http://127.0.0.1/again\n",
+                     "http://127.0.0.1/again"}),
+    CaseName());
+
+TEST_F(SettingsWindowTest, TheUsersFolderIsTheirsAlone) {
+  platform_.read_only_folders.insert(run_directory());
+  OpenSettings([this](int32_t window) {
+    platform_.TypeText(window, kHomePageEditName, "http://127.0.0.1/own");
+    platform_.ClickButton(window, kOkButtonName);
+  });
+  for (const std::string& folder :
+       {platform_.user_config_directory, platform_.user_config_directory + "/tavern-browser"}) {
+    struct stat status {};
+    ASSERT_EQ(stat(folder.c_str(), &status), 0) << folder;
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << folder;
+  }
 }
 
 struct CloseCase {
@@ -110,16 +178,31 @@ TEST_F(SettingsWindowTest, PageEventsGoOnWhileItIsOpen) {
   EXPECT_EQ(tabs().tab(1).caption, "Loaded meanwhile    ");
 }
 
-TEST_F(SettingsWindowTest, AFailedWriteClosesSilentlyAndKeepsTheOldValue) {
-  // A folder in the way of the file: the write cannot replace it.
+TEST_F(SettingsWindowTest, AFolderInPlaceOfConfigIniSendsTheAddressToTheUsersFile) {
   std::filesystem::remove(config_path());
   std::filesystem::create_directory(config_path());
+  OpenSettings([this](int32_t window) {
+    platform_.TypeText(window, kHomePageEditName, "http://127.0.0.1/own");
+    platform_.ClickButton(window, kOkButtonName);
+  });
+  EXPECT_TRUE(std::filesystem::is_directory(config_path()));
+  EXPECT_EQ(ReadUserConfig(), Gbk("[主页]\r\nhomepage=http://127.0.0.1/own\r\n"));
+  EXPECT_EQ(HomePageAtNextStart(), "http://127.0.0.1/own");
+}
+
+TEST_F(SettingsWindowTest, AFailedWriteClosesSilentlyAndKeepsTheOldValue) {
+  // Neither config.ini may be written: a file stands where the user's
+  // settings folder would go.
+  platform_.read_only_folders.insert(run_directory());
+  std::filesystem::create_directories(platform_.user_config_directory);
+  std::ofstream(platform_.user_config_directory + "/tavern-browser") << "in the way";
   OpenSettings([this](int32_t window) {
     platform_.TypeText(window, kHomePageEditName, "http://127.0.0.1/lost");
     platform_.ClickButton(window, kOkButtonName);
   });
   EXPECT_TRUE(platform_.message_boxes.empty());
-  EXPECT_TRUE(std::filesystem::is_directory(config_path()));
+  EXPECT_EQ(ReadConfig(), kConfig);
+  EXPECT_EQ(HomePageAtNextStart(), "http://127.0.0.1/start");
 }
 
 }  // namespace

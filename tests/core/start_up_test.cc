@@ -3,6 +3,7 @@
 #include "core/case_name.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "browsing/fatal_error.h"
 #include "browsing/product.h"
@@ -138,6 +139,64 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"TabIsNoSpace", Gbk("[主页]\r\nhomepage=\"\t\"\r\n"), "\t"},
         ConfigCase{"Garbage", std::string("\x00\xFF\xFE[\x01\x02=\x80", 9), kDefault}),
     CaseName());
+
+// The user's own config.ini beside the run directory's: it counts only where
+// the program may not write the run directory's.
+struct UserConfigCase {
+  const char* name;
+  bool run_directory_writable;
+  std::optional<std::string> config;       // the run directory's; nullopt: none
+  std::optional<std::string> user_config;  // the user's; nullopt: none
+  std::string home_page;
+};
+
+class UserConfigTest : public ProgramTest, public ::testing::WithParamInterface<UserConfigCase> {};
+
+TEST_P(UserConfigTest, GivesTheHomePage) {
+  const UserConfigCase& c = GetParam();
+  if (!c.run_directory_writable) platform_.read_only_folders.insert(run_directory());
+  if (c.config) WriteConfig(*c.config);
+  if (c.user_config) WriteUserConfig(*c.user_config);
+  Start();
+  EXPECT_EQ(home_page(), c.home_page);
+  EXPECT_EQ(ReadUserConfig(), c.user_config) << "the user's file is only read";
+}
+
+const std::string kRunPage = "http://127.0.0.1/run";
+const std::string kOwnPage = "http://127.0.0.1/own";
+const std::string kRunConfig = Gbk("[主页]\r\nhomepage=" + kRunPage + "\r\n");
+const std::string kOwnConfig = "[主页]\r\nhomepage=" + kOwnPage + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserConfigTest,
+    ::testing::Values(
+        UserConfigCase{"WritableRunDirectoryIgnoresTheUsersFile", true, kRunConfig, kOwnConfig,
+                       kRunPage},
+        UserConfigCase{"WritableRunDirectoryWithoutConfigIgnoresIt", true, std::nullopt, kOwnConfig,
+                       kDefault},
+        UserConfigCase{"TheUsersPageWins", false, kRunConfig, kOwnConfig, kOwnPage},
+        UserConfigCase{"TheUsersEmptyValueChoosesTheDefault", false, kRunConfig,
+                       "[主页]\r\nhomepage=\r\n", kDefault},
+        UserConfigCase{"TheUsersBlankValueChoosesTheDefault", false, kRunConfig,
+                       "[主页]\r\nhomepage= \u3000 \r\n", kDefault},
+        UserConfigCase{"NoUsersFileGivesTheRunDirectorysPage", false, kRunConfig, std::nullopt,
+                       kRunPage},
+        UserConfigCase{"AUsersFileWithoutTheKeyGivesTheRunDirectorysPage", false, kRunConfig,
+                       "[主页]\r\nstart=http://127.0.0.1/other\r\n", kRunPage},
+        UserConfigCase{"AGarbledUsersFileGivesTheRunDirectorysPage", false, kRunConfig,
+                       std::string("\x00\xFF\xFE[\x01\x02=\x80", 9), kRunPage},
+        UserConfigCase{"AGarbledUsersFileAndNoConfigGiveTheDefault", false, std::nullopt,
+                       std::string("\x00\xFF\xFE[\x01\x02=\x80", 9), kDefault},
+        UserConfigCase{"TheUsersPageWithoutConfig", false, std::nullopt, kOwnConfig, kOwnPage}),
+    CaseName());
+
+TEST_F(StartUpTest, AUsersFileThatCannotBeReadGivesTheRunDirectorysPage) {
+  platform_.read_only_folders.insert(run_directory());
+  WriteConfig(kRunConfig);
+  std::filesystem::create_directories(user_config_path());
+  Start();
+  EXPECT_EQ(home_page(), kRunPage);
+}
 
 TEST_F(StartUpTest, AVeryLongHomePageIsCutTo10239Bytes) {
   WriteConfig("[主页]\r\nhomepage=http://x/" + std::string(20000, 'a') + "\r\n");

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "components/event_value.h"
+#include "profile/profile_file.h"
 #include "text/utf8.h"
 
 namespace tavern::fake {
@@ -73,6 +74,12 @@ int DecodeChar(std::string_view text) {
 }  // namespace
 
 FakePlatform::FakePlatform(std::string run_directory) : run_directory_(std::move(run_directory)) {}
+
+bool FakePlatform::MayWriteFile(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && read_only_folders.contains(path.substr(0, slash))) return false;
+  return MayReplaceFile(path);
+}
 
 FakePlatform::~FakePlatform() = default;
 

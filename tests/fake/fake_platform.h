@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class FakePlatform : public WindowPlatform {
   [[noreturn]] void Exit(int code) override;
   void SetDownloadEvents(DownloadEvents* events) override { download_events_ = events; }
   std::string RunDirectory() override { return run_directory_; }
+  std::string UserConfigDirectory() override { return user_config_directory; }
+  bool MayWriteFile(const std::string& path) override;
   int64_t NowMilliseconds() override { return now_ms; }
 
   // --- What a test sets up ---
@@ -69,6 +72,12 @@ class FakePlatform : public WindowPlatform {
   // Makes the main window fail to load.
   bool fail_window_loads = false;
   Point pointer{300, 200};
+  // The user's settings folder.
+  std::string user_config_directory = "/nonexistent/config";
+  // Folders whose files the program may not write, as another user's folder
+  // or a read-only file system would have it (permission bits do not stop
+  // root, who may run the tests).
+  std::set<std::string> read_only_folders;
   int64_t now_ms = 1'000'000;
   // Called for each pop-up while it is open; gives the chosen item, if any.
   std::function<std::optional<int>(const PopupRecord&)> on_popup;

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "gtk/program_fixture.h"
-
-extern char** environ;
+#include "gtk/window_manager.h"
 
 namespace tavern::testing {
 namespace {
@@ -122,27 +118,6 @@ TEST_F(TabsTest, OnlyTheFrontPageIsOnScreen) {
   EXPECT_EQ(RunScript(3, "document.visibilityState"), "hidden");
   EXPECT_EQ(RunScript(2, "document.visibilityState"), "visible");
 }
-
-// A window manager, so that the window can be maximised.
-class WindowManager {
- public:
-  WindowManager() {
-    const char* argv[] = {"openbox", "--sm-disable", nullptr};
-    if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      pid_ = 0;
-    }
-    Linger(std::chrono::milliseconds(700));
-  }
-  ~WindowManager() {
-    if (pid_ == 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool running() const { return pid_ != 0; }
-
- private:
-  pid_t pid_ = 0;
-};
 
 TEST_F(TabsTest, TheLayoutFollowsMaximiseAndRestore) {
   WindowManager manager;

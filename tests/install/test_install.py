@@ -70,8 +70,10 @@ class Member:
             self.xauthority = os.path.join(self.home, "Xauthority")
             shutil.copy(os.environ["XAUTHORITY"], self.xauthority)
         self.prefix = ()
+        self.uid = os.geteuid()
         if os.geteuid() == 0:
             nobody = pwd.getpwnam("nobody")
+            self.uid = nobody.pw_uid
             for root, dirs, files in os.walk(self.home):
                 for name in [root] + [os.path.join(root, n) for n in dirs + files]:
                     os.chown(name, nobody.pw_uid, nobody.pw_gid)
@@ -96,11 +98,29 @@ class Member:
             env["XAUTHORITY"] = self.xauthority
         return env
 
+    def own_config(self):
+        """The member's own config.ini, in their settings folder."""
+        return os.path.join(self.home, "config", NAME, "config.ini")
+
     def start(self):
         return Program(self, self.prefix)
 
     def remove(self):
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def wait_until_holds(path, data, timeout=10):
+    """Waits until the file at `path` holds `data`; fails when it does not."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(path, "rb") as f:
+                if data in f.read():
+                    return
+        except OSError:
+            pass
+        time.sleep(0.1)
+    raise AssertionError("%s does not hold %r" % (path, data))
 
 
 def window_property(window, name):
@@ -188,18 +208,32 @@ class Install(unittest.TestCase):
         self.assertTrue(self.server.wait_for("/community"), "the home page was not asked for")
         self.check_page_processes_load_the_module(program)
         self.check_window_class_and_icon(program, desktop_entry_value("StartupWMClass"))
-        if member.prefix:
-            # A member may not write the community's file: the settings window
-            # closes all the same (else the window behind it would take no
-            # Esc) and the file keeps what it held.
-            change_home_page(program, self.server.url("/member"))
-            time.sleep(0.5)
-            program.focus()
+        # A member may not write the community's file: the settings window
+        # writes the member's own, the community's keeps what it held, and
+        # the member's next start opens their page.
+        change_home_page(program, self.server.url("/member"))
+        own = member.own_config()
+        wait_until_holds(own, ("homepage=" + self.server.url("/member")).encode())
+        program.focus()
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
         with open(CONFFILE, "rb") as f:
             self.assertEqual(f.read(), gbk_config(self.server.url("/community")))
         self.assertEqual(os.listdir(os.path.dirname(CONFFILE)), ["config.ini"])
+        self.assertEqual(os.stat(os.path.dirname(own)).st_uid, member.uid)
+        self.assertEqual(os.stat(own).st_uid, member.uid)
+        again = self.start(member)
+        self.assertTrue(self.server.wait_for("/member"), "the member's own page did not open")
+        again.key("Escape")
+        self.assertEqual(again.wait_exit(), 0)
+        # Another member, who has chosen no page, gets the community's.
+        self.server.requests.clear()
+        other = Member("/usr/bin/tavern-browser")
+        self.addCleanup(other.remove)
+        third = self.start(other)
+        self.assertTrue(self.server.wait_for("/community"), "the community's page did not open")
+        third.key("Escape")
+        self.assertEqual(third.wait_exit(), 0)
 
         installed = [path for path in as_root("dpkg", "-L", NAME).split("\n") if path]
         files = [path for path in installed if os.path.islink(path) or not os.path.isdir(path)]
@@ -242,15 +276,9 @@ class Install(unittest.TestCase):
         self.check_page_processes_load_the_module(program)
         self.check_window_class_and_icon(program, "Tavern-browser")
         change_home_page(program, self.server.url("/changed"))
-        saved = ("homepage=" + self.server.url("/changed")).encode()
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            with open(config, "rb") as f:
-                if saved in f.read():
-                    break
-            time.sleep(0.1)
-        with open(config, "rb") as f:
-            self.assertIn(saved, f.read())
+        wait_until_holds(config, ("homepage=" + self.server.url("/changed")).encode())
+        # The folder is the member's to write: their own settings stay untouched.
+        self.assertFalse(os.path.lexists(os.path.dirname(member.own_config())))
         program.focus()
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
