@@ -25,9 +25,12 @@ class EscapeTest : public ProgramOnGtk {
     ASSERT_TRUE(Start());
   }
   bool WindowOpen() { return platform_->window(1) != nullptr; }
+  // Presses Esc in the front page; returns once the key has been through
+  // the page's process and back to the window's handlers.
   void PressEscape() {
     PageInput::Press(GDK_KEY_Escape);
-    Linger(std::chrono::milliseconds(300));
+    DeliverInput();
+    ASSERT_TRUE(SyncWithPage(FrontTab()));
   }
 };
 

@@ -29,6 +29,13 @@ void Linger(std::chrono::milliseconds time) {
   WaitFor([] { return false; }, time);
 }
 
+void DeliverInput() {
+  // The reply to XSync comes after the events that the input made, so they
+  // are in GDK's queue once it returns.
+  XSync(gdk_x11_display_get_xdisplay(gdk_display_get_default()), False);
+  while (gdk_events_pending()) g_main_context_iteration(nullptr, FALSE);
+}
+
 std::string Page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
          "</title></head><body>" + body + "</body></html>";
@@ -168,6 +175,8 @@ std::string ProgramOnGtk::RunScript(int k, const std::string& script) {
   if (!WaitFor([&] { return result->done; })) return "<timed out>";
   return result->value;
 }
+
+bool ProgramOnGtk::SyncWithPage(int k) { return RunScript(k, "'synced'") == "synced"; }
 
 namespace {
 

@@ -5,6 +5,9 @@
 
 #include "gtk/program_fixture.h"
 
+// After gtkmm, whose names the X headers' macros would clash with.
+#include <gdk/gdkx.h>
+
 extern char** environ;
 
 namespace tavern::testing {
@@ -75,10 +78,15 @@ TEST_F(TabsTest, ClosingTheOnlyPageLeavesTheBlankTabAlone) {
   EXPECT_EQ(tabs().CurrentTab(), 0);
   EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(tab_view().tab_label(0)->gobj())));
   EXPECT_EQ(address_box().text(), "kept");
-  // With no page the pop-up's item does nothing.
-  WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
+  // With no page the pop-up's item does nothing. The choice is handled
+  // inside the click's dispatch, which has ended when `chosen` is seen here.
+  bool chosen = false;
+  WhenPopupOpens([&](Gtk::Menu& menu) {
+    ChooseItem(menu, "关闭当前页");
+    chosen = true;
+  });
   ClickTab(0, 3);
-  Linger(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitFor([&] { return chosen; }));
   EXPECT_EQ(tabs().TabCount(), 1);
 }
 
@@ -99,7 +107,7 @@ TEST_F(TabsTest, ARightClickOverTheEmptyPartShowsNoMenu) {
   gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(main_window().window().gobj())), &origin_x,
                         &origin_y);
   ClickAt({origin_x + x, origin_y + y}, 3);
-  Linger(std::chrono::milliseconds(300));
+  DeliverInput();
   EXPECT_FALSE(popped);
   EXPECT_EQ(boxes().size(), 3);
 }
@@ -109,7 +117,9 @@ TEST_F(TabsTest, ClosingAPageWhileItLoadsIsSafe) {
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 4; }));
   ASSERT_TRUE(WaitFor([&] { return webkit_web_view_is_loading(ViewOfTab(4)); }));
   CloseFromTab(4);
-  Linger(std::chrono::milliseconds(300));
+  // The closed page shared its process with the others: what it sent before
+  // has been handled after a round trip through that process.
+  ASSERT_TRUE(SyncWithPage(1));
   EXPECT_EQ(tabs().CurrentTab(), 1);
   EXPECT_EQ(StatusText().find("Slow"), std::string::npos);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(tabs().tab(k).caption.rfind("Page", 0), 0u);
@@ -131,17 +141,21 @@ class WindowManager {
     if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       pid_ = 0;
     }
-    Linger(std::chrono::milliseconds(700));
+    // It manages the screen once it owns the manager selection.
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Atom selection = XInternAtom(display, "WM_S0", False);
+    ready_ = pid_ != 0 && WaitFor([&] { return XGetSelectionOwner(display, selection) != None; });
   }
   ~WindowManager() {
     if (pid_ == 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  bool running() const { return pid_ != 0; }
+  bool running() const { return ready_; }
 
  private:
   pid_t pid_ = 0;
+  bool ready_ = false;
 };
 
 TEST_F(TabsTest, TheLayoutFollowsMaximiseAndRestore) {
