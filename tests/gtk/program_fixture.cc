@@ -192,19 +192,19 @@ Point RootCentre(GtkWidget* widget) {
 
 void MovePointer(Point at) {
   XTestFakeMotionEvent(XDisplay(), -1, at.x, at.y, CurrentTime);
-  XFlush(XDisplay());
-  Linger(std::chrono::milliseconds(30));
+  DeliverInput();
 }
 
 }  // namespace
 
 void ProgramOnGtk::Click(GtkWidget* widget, int button) {
-  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  // A control just added is on screen once its window has shown it.
+  ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(widget); }));
   ClickAt(RootCentre(widget), button);
 }
 
 void ProgramOnGtk::PointAt(GtkWidget* widget) {
-  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(widget); }));
   MovePointer(RootCentre(widget));
 }
 
@@ -212,8 +212,7 @@ void ProgramOnGtk::ClickAt(Point screen, int button) {
   MovePointer(screen);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), False, CurrentTime);
-  XFlush(XDisplay());
-  Linger(std::chrono::milliseconds(50));
+  DeliverInput();
 }
 
 void ProgramOnGtk::ClickTab(int index, int button) {
@@ -223,7 +222,7 @@ void ProgramOnGtk::ClickTab(int index, int button) {
 }
 
 void ProgramOnGtk::PressKey(GtkWidget* widget, guint keyval, GdkModifierType modifiers) {
-  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(widget); }));
   // Keys go to the window under the pointer while no window manager runs.
   MovePointer(RootCentre(widget));
   Display* display = XDisplay();
@@ -239,8 +238,7 @@ void ProgramOnGtk::PressKey(GtkWidget* widget, guint keyval, GdkModifierType mod
   for (auto it = held.rbegin(); it != held.rend(); ++it) {
     XTestFakeKeyEvent(display, *it, False, CurrentTime);
   }
-  XFlush(display);
-  Linger(std::chrono::milliseconds(50));
+  DeliverInput();
 }
 
 void ProgramOnGtk::OpenTyped(const std::string& address) {

@@ -6,6 +6,7 @@
 #include "gtk/program_fixture.h"
 
 // After gtkmm, whose names the X headers' macros would clash with.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 extern char** environ;
@@ -129,8 +130,9 @@ TEST_F(TabsTest, OnlyTheFrontPageIsOnScreen) {
   EXPECT_EQ(FrontTab(), 3);
   ClickTab(2);
   ASSERT_TRUE(WaitFor([&] { return FrontTab() == 2; }));
-  EXPECT_EQ(RunScript(3, "document.visibilityState"), "hidden");
-  EXPECT_EQ(RunScript(2, "document.visibilityState"), "visible");
+  // The engine hands a view's visibility to its page a moment later.
+  EXPECT_TRUE(WaitFor([&] { return RunScript(3, "document.visibilityState") == "hidden"; }));
+  EXPECT_TRUE(WaitFor([&] { return RunScript(2, "document.visibilityState") == "visible"; }));
 }
 
 // A window manager, so that the window can be maximised.
@@ -141,10 +143,8 @@ class WindowManager {
     if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       pid_ = 0;
     }
-    // It manages the screen once it owns the manager selection.
-    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    const Atom selection = XInternAtom(display, "WM_S0", False);
-    ready_ = pid_ != 0 && WaitFor([&] { return XGetSelectionOwner(display, selection) != None; });
+    // It has taken the windows already shown once it lists them.
+    ready_ = pid_ != 0 && WaitFor([] { return ManagedWindows() > 0; });
   }
   ~WindowManager() {
     if (pid_ == 0) return;
@@ -154,6 +154,20 @@ class WindowManager {
   bool running() const { return ready_; }
 
  private:
+  // How many windows the window manager lists as its clients.
+  static unsigned long ManagedWindows() {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display),
+                       XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False, XA_WINDOW,
+                       &type, &format, &count, &left, &data);
+    if (data != nullptr) XFree(data);
+    return count;
+  }
+
   pid_t pid_ = 0;
   bool ready_ = false;
 };
