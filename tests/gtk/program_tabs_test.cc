@@ -107,8 +107,9 @@ TEST_F(TabsTest, ARightClickOverTheEmptyPartShowsNoMenu) {
   int origin_x = 0, origin_y = 0;
   gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(main_window().window().gobj())), &origin_x,
                         &origin_y);
+  // ClickAt returns once GTK has dispatched the click: a menu it opened has
+  // been seen (and closed) by then.
   ClickAt({origin_x + x, origin_y + y}, 3);
-  DeliverInput();
   EXPECT_FALSE(popped);
   EXPECT_EQ(boxes().size(), 3);
 }
