@@ -2,10 +2,9 @@
 
 import os
 import sys
-import time
 import unittest
 
-from harness import PageServer, RunFolder, gbk_config
+from harness import PageServer, RunFolder, gbk_config, wait_until
 
 PROGRAM = None
 MAX_VALUE_BYTES = 10239
@@ -23,11 +22,17 @@ class BadConfig(unittest.TestCase):
         self.addCleanup(self.folder.remove)
 
     def start_and_close(self, prefix=()):
-        """Starts the program, sees its window stay up, and closes it."""
+        """Starts the program, sees it answer a user after start-up, and closes it."""
         program = self.folder.start(prefix)
         self.addCleanup(program.kill)
         program.wait_window()
-        time.sleep(1.5)
+        # A menu that opens and closes again: the program has gone on past its
+        # start and serves its window.
+        shown = len(program.shown_windows())
+        program.open_menu("alt+f")
+        program.key("Escape")
+        self.assertTrue(wait_until(lambda: len(program.shown_windows()) == shown),
+                        "the menu did not close")
         self.assertIsNone(program.process.poll(), program.stderr())
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)

@@ -8,7 +8,7 @@ import threading
 import time
 import unittest
 
-from harness import RunFolder, gbk_config, xdotool
+from harness import RunFolder, gbk_config, wait_until, xdotool
 
 PROGRAM = None
 
@@ -40,7 +40,10 @@ class Site:
                     return
                 body = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>Site</title>'
                         '</head><body><a id=big href="/slow.bin" style="display:block;'
-                        'height:2000px;font-size:40px">download</a></body></html>').encode()
+                        'height:2000px;font-size:40px">download</a>'
+                        # Asked for once the page has loaded, with its cookies.
+                        '<script>onload = () => fetch("/loaded")</script>'
+                        '</body></html>').encode()
                 self.send_response(200)
                 if path == "/login":
                     self.send_header("Set-Cookie", "kept=remember-me; Max-Age=86400; Path=/")
@@ -93,14 +96,15 @@ class EverydayBrowsing(unittest.TestCase):
         return program
 
     def exit_from_the_menu(self, program):
-        program.key("alt+f")
-        time.sleep(0.3)
+        program.open_menu("alt+f")
         program.key("x")
         self.assertEqual(program.wait_exit(), 0)
 
     def test_a_kept_cookie_is_sent_after_a_restart_and_a_session_cookie_is_not(self):
         program = self.start("/login")
-        time.sleep(0.5)
+        # The page has its cookies when it asks for more.
+        self.assertTrue(self.site.wait_for("/loaded"), "the page did not load")
+        self.assertIn("kept=remember-me", self.site.cookies["/loaded"])
         self.exit_from_the_menu(program)
 
         again = self.start("/forum")
@@ -112,7 +116,7 @@ class EverydayBrowsing(unittest.TestCase):
 
     def test_ending_the_program_during_a_download_leaves_no_file(self):
         program = self.start("/home")
-        time.sleep(0.5)
+        self.assertTrue(self.site.wait_for("/loaded"), "the page did not load")
         x, y, width, height = window_geometry(program.window)
         # The link fills the page: a click in the middle of the window.
         xdotool("mousemove", str(x + width // 2), str(y + height // 2))
@@ -123,7 +127,7 @@ class EverydayBrowsing(unittest.TestCase):
             time.sleep(0.1)
         self.assertTrue(listdir_or_empty(self.downloads), "no partial file appeared")
         self.exit_from_the_menu(program)
-        time.sleep(1)
+        wait_until(lambda: not listdir_or_empty(self.downloads), timeout=10)
         self.assertEqual(listdir_or_empty(self.downloads), [])
 
 

@@ -54,15 +54,13 @@ class Lifecycle(unittest.TestCase):
 
     def test_the_exit_command_ends_with_code_zero(self):
         program = self.start()
-        program.key("alt+f")
-        time.sleep(0.3)
+        program.open_menu("alt+f")
         program.key("x")
         self.assertEqual(program.wait_exit(), 0)
 
     def test_a_home_page_saved_in_the_settings_opens_at_the_next_start(self):
         program = self.start()
-        program.key("alt+v")
-        time.sleep(0.3)
+        program.open_menu("alt+v")
         program.key("g")
         settings = program.wait_window("首页设置")
         program.type(self.server.url("/saved"), window=settings)

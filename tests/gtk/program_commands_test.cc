@@ -77,7 +77,11 @@ TEST_F(CommandsTest, TheArrowShowsTheSizesAndRefreshesNothing) {
   });
   Click(toolbar().arrow_part(6));
   ASSERT_TRUE(WaitFor([&] { return shown; }));
-  Linger(std::chrono::milliseconds(300));
+  // The click's handler has returned once the pop-up has; a refresh it had
+  // asked for would show as a load by the end of a round trip to the page.
+  ASSERT_TRUE(WaitFor([&] { return main_window().menus().open_popup() == nullptr; }));
+  ASSERT_TRUE(SyncWithPage(1));
+  EXPECT_FALSE(webkit_web_view_is_loading(ViewOfTab(1)));
   EXPECT_EQ(server_.RequestCount("/home"), requests);
 }
 

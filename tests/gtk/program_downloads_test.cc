@@ -142,7 +142,7 @@ TEST_F(DownloadsTest, ADownloadCutOffByTheServerLeavesNoFile) {
   Input(1).ClickElement("binary");
   ASSERT_TRUE(WaitFor([&] { return NoticeStartsWith("正在下载：big.bin"); })) << Notice();
   ASSERT_TRUE(WaitFor([&] { return NoticeStartsWith("下载失败：big.bin"); })) << Notice();
-  Linger(std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitFor([&] { return Files().empty(); }));
   EXPECT_EQ(Files(), std::set<std::string>{});
 }
 

@@ -15,7 +15,8 @@ class EscapeTest : public ProgramOnGtk {
                          "<p id=text style=\"font-size:40px\">some text</p>"
                          "<input id=plain style=\"font-size:30px\">"
                          "<input id=scripted style=\"font-size:30px\" onkeydown=\"if "
-                         "(event.key === 'Escape') event.preventDefault()\">"));
+                         "(event.key === 'Escape') event.preventDefault()\">"
+                         "<script>addEventListener('keyup', e => lastKey = e.key, true)</script>"));
     server_.AddHandler("/secret", [](SoupServerMessage* message) {
       soup_server_message_set_status(message, SOUP_STATUS_UNAUTHORIZED, nullptr);
       soup_message_headers_append(soup_server_message_get_response_headers(message),
@@ -25,9 +26,15 @@ class EscapeTest : public ProgramOnGtk {
     ASSERT_TRUE(Start());
   }
   bool WindowOpen() { return platform_->window(1) != nullptr; }
-  void PressEscape() {
+  // Presses Esc and returns once the window's handlers have seen it: GTK
+  // has dispatched it and, inside a page of tab `in_page`, the page has had
+  // it (it hands a key back to the window before it runs the next script).
+  void PressEscape(int in_page = 0) {
     PageInput::Press(GDK_KEY_Escape);
-    Linger(std::chrono::milliseconds(300));
+    DeliverInput();
+    if (in_page == 0) return;
+    ASSERT_TRUE(
+        WaitFor([&] { return !WindowOpen() || RunScript(in_page, "lastKey") == "Escape"; }));
   }
 };
 
@@ -45,7 +52,7 @@ TEST_P(EscapeInAPageTest, KeepsTheWindowAndWhatWasTyped) {
     return RunScript(1, s);
   }).ClickElement(c.element);
   PageInput::Type(c.typed);
-  PressEscape();
+  PressEscape(1);
   ASSERT_TRUE(WindowOpen());
   if (*c.typed != '\0') {
     EXPECT_EQ(RunScript(1, std::string("document.getElementById('") + c.element + "').value"),

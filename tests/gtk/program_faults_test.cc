@@ -56,9 +56,10 @@ TEST_F(FaultsTest, ASelfSignedCertificateIsRefusedInItsTabWithoutADialog) {
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
   ASSERT_TRUE(WaitFor([&] { return CaptionStartsWith(2, "无法打开此网页"); }))
       << "caption \"" << tabs().tab(2).caption << "\"";
+  // The error page's text came back from its page: the failed load, and any
+  // question about the certificate, were handled before.
   EXPECT_NE(RunScript(2, "document.body.innerText").find("此网站的安全证书有问题"),
             std::string::npos);
-  Linger(std::chrono::milliseconds(300));
   EXPECT_TRUE(OtherWindows().empty());
   EXPECT_EQ(secure.RequestCount("/"), 0);
   EXPECT_EQ(RunScript(1, "document.title"), "Home");

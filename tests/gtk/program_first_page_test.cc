@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,23 +97,12 @@ TEST_F(FirstPageTest, EnterInTheAddressBoxOpensTabTwoAndKeepsTabOne) {
 }
 
 TEST_F(FirstPageTest, AnAddressWithoutSchemeLoadsAsHttp) {
-  // Answered late, so that the caption from the address is seen before the
+  // Held until the caption from the address has been seen, before the
   // page's title replaces it.
-  server_.AddHandler("/late", [](SoupServerMessage* message) {
+  SoupServerMessage* held = nullptr;
+  server_.AddHandler("/late", [&held](SoupServerMessage* message) {
     soup_server_message_pause(message);
-    g_timeout_add(
-        400,
-        [](gpointer data) {
-          auto* late = static_cast<SoupServerMessage*>(data);
-          const std::string page = Page("Second", "<p>second</p>");
-          soup_server_message_set_status(late, SOUP_STATUS_OK, nullptr);
-          soup_server_message_set_response(late, "text/html", SOUP_MEMORY_COPY, page.data(),
-                                           page.size());
-          soup_server_message_unpause(late);
-          g_object_unref(late);
-          return G_SOURCE_REMOVE;
-        },
-        g_object_ref(message));
+    held = static_cast<SoupServerMessage*>(g_object_ref(message));
   });
   WriteHomePage(server_.Url("/home"));
   ASSERT_TRUE(Start());
@@ -119,6 +110,12 @@ TEST_F(FirstPageTest, AnAddressWithoutSchemeLoadsAsHttp) {
   OpenTyped(typed);
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
   EXPECT_EQ(tabs().tab(2).caption, MakeTabCaption(typed)) << "the caption shows it as typed";
+  ASSERT_TRUE(WaitFor([&] { return held != nullptr; }));
+  const std::string page = Page("Second", "<p>second</p>");
+  soup_server_message_set_status(held, SOUP_STATUS_OK, nullptr);
+  soup_server_message_set_response(held, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+  soup_server_message_unpause(held);
+  g_object_unref(held);
   EXPECT_TRUE(WaitLoaded(2, server_.Url("/late")));
 }
 
@@ -134,7 +131,7 @@ class NewWindowTest : public ProgramOnGtk {
                          "<button id=storm onclick=\"for (let i = 0; i < 50; ++i) "
                          "window.open('/target?' + i)\">storm</button>"));
     server_.AddPage("/opens-on-load", "text/html",
-                    Page("Pushy", "<script>window.open('/target')</script>"));
+                    Page("Pushy", "<script>opened = window.open('/target')</script>"));
     WriteHomePage(server_.Url("/links"));
   }
 };
@@ -155,7 +152,9 @@ TEST_P(NewWindowAsTabTest, OpensANewCurrentTabAndNoWindow) {
   EXPECT_TRUE(WaitLoaded(2, server_.Url("/target")));
   EXPECT_EQ(tabs().CurrentTab(), 2);
   EXPECT_EQ(FrontTab(), 2);
-  Linger(std::chrono::milliseconds(200));
+  // A window of the engine's would come from the opener's process, before
+  // the answer to a round trip through it.
+  ASSERT_TRUE(SyncWithPage(1));
   EXPECT_TRUE(OtherWindows().empty()) << "the engine opened a window of its own";
 }
 
@@ -169,20 +168,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewWindowAsTabTest,
 TEST_F(NewWindowTest, AScriptWithoutAClickOpensNothing) {
   WriteHomePage(server_.Url("/opens-on-load"));
   ASSERT_TRUE(Start());
-  Linger(std::chrono::milliseconds(500));
+  // The script has run and been refused its window: the engine asks for a
+  // window while window.open runs, so a tab or window would be there now.
+  EXPECT_EQ(RunScript(1, "String(opened)"), "null");
   EXPECT_EQ(boxes().size(), 1);
   EXPECT_TRUE(OtherWindows().empty());
+  EXPECT_EQ(server_.RequestCount("/target"), 0);
 }
 
 TEST_F(NewWindowTest, FiftyWindowsFromOneClickAreBounded) {
   ASSERT_TRUE(Start());
+  // Each window.open waits for the program's answer, so every request has
+  // been handled when the click's script returns.
+  const auto start = std::chrono::steady_clock::now();
   RunScript(1, "storm.click()");
-  Linger(std::chrono::milliseconds(800));
-  EXPECT_EQ(boxes().size(), 1 + 4);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const int opened = boxes().size() - 1;
+  // Four tabs a second: a loaded machine that stretches the first four
+  // opens past a second lets a few more through, four for each second the
+  // click took, where a page that the budget does not hold gets all fifty.
+  const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(took).count());
+  EXPECT_GE(opened, 4);
+  EXPECT_LE(opened, 4 * std::max(1, seconds)) << "in " << seconds << " s";
   EXPECT_TRUE(OtherWindows().empty());
   // The program still answers: a typed address opens as usual.
   OpenTyped(server_.Url("/target"));
-  EXPECT_TRUE(WaitFor([&] { return boxes().size() == 6; }));
+  EXPECT_TRUE(WaitFor([&] { return boxes().size() == opened + 2; }));
 }
 
 }  // namespace

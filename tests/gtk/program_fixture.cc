@@ -29,6 +29,13 @@ void Linger(std::chrono::milliseconds time) {
   WaitFor([] { return false; }, time);
 }
 
+void DeliverInput() {
+  // The reply to XSync comes after the events that the input made, so they
+  // are in GDK's queue once it returns.
+  XSync(gdk_x11_display_get_xdisplay(gdk_display_get_default()), False);
+  while (gdk_events_pending()) g_main_context_iteration(nullptr, FALSE);
+}
+
 std::string Page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
          "</title></head><body>" + body + "</body></html>";
@@ -169,6 +176,8 @@ std::string ProgramOnGtk::RunScript(int k, const std::string& script) {
   return result->value;
 }
 
+bool ProgramOnGtk::SyncWithPage(int k) { return RunScript(k, "'synced'") == "synced"; }
+
 namespace {
 
 Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
@@ -183,19 +192,19 @@ Point RootCentre(GtkWidget* widget) {
 
 void MovePointer(Point at) {
   XTestFakeMotionEvent(XDisplay(), -1, at.x, at.y, CurrentTime);
-  XFlush(XDisplay());
-  Linger(std::chrono::milliseconds(30));
+  DeliverInput();
 }
 
 }  // namespace
 
 void ProgramOnGtk::Click(GtkWidget* widget, int button) {
-  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  // A control just added is on screen once its window has shown it.
+  ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(widget); }));
   ClickAt(RootCentre(widget), button);
 }
 
 void ProgramOnGtk::PointAt(GtkWidget* widget) {
-  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(widget); }));
   MovePointer(RootCentre(widget));
 }
 
@@ -203,8 +212,7 @@ void ProgramOnGtk::ClickAt(Point screen, int button) {
   MovePointer(screen);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), False, CurrentTime);
-  XFlush(XDisplay());
-  Linger(std::chrono::milliseconds(50));
+  DeliverInput();
 }
 
 void ProgramOnGtk::ClickTab(int index, int button) {
@@ -214,7 +222,7 @@ void ProgramOnGtk::ClickTab(int index, int button) {
 }
 
 void ProgramOnGtk::PressKey(GtkWidget* widget, guint keyval, GdkModifierType modifiers) {
-  ASSERT_TRUE(gtk_widget_get_mapped(widget));
+  ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_mapped(widget); }));
   // Keys go to the window under the pointer while no window manager runs.
   MovePointer(RootCentre(widget));
   Display* display = XDisplay();
@@ -230,8 +238,7 @@ void ProgramOnGtk::PressKey(GtkWidget* widget, guint keyval, GdkModifierType mod
   for (auto it = held.rbegin(); it != held.rend(); ++it) {
     XTestFakeKeyEvent(display, *it, False, CurrentTime);
   }
-  XFlush(display);
-  Linger(std::chrono::milliseconds(50));
+  DeliverInput();
 }
 
 void ProgramOnGtk::OpenTyped(const std::string& address) {

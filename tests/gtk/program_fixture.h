@@ -28,6 +28,9 @@ bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Iterates the main loop for `time`, for things that must not happen.
 void Linger(std::chrono::milliseconds time);
+// Waits until the X server has taken the input sent so far and GTK has
+// dispatched the events it made: their handlers have run by then.
+void DeliverInput();
 
 // The real program on the real platform, inside the test process, with a
 // run folder of its own and pages served on 127.0.0.1. The user's input
@@ -66,6 +69,10 @@ class ProgramOnGtk : public ::testing::Test {
   bool WaitLoaded(int k, const std::string& address);
   // Runs a script in page k as a user gesture; gives its value as text.
   std::string RunScript(int k, const std::string& script);
+  // A round trip through page k's engine process and the main loop: what
+  // that process sent before (a page's events, a crash's notice, the answer
+  // to a key) has been handled when it returns; false when it did not answer.
+  bool SyncWithPage(int k);
 
   // Input through the X server.
   void Click(GtkWidget* widget, int button = 1);

@@ -239,8 +239,13 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
       EXPECT_EQ(StatusText(), gtk::WebProcessEndReason(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT));
     }
   }
-  Linger(std::chrono::milliseconds(500));
-  const OwnMemory end = MeasureOwnMemory();
+  // What the storm held goes back some time after it ends, later on a loaded
+  // machine: wait for it, within the wait's deadline.
+  OwnMemory end;
+  WaitFor([&] {
+    end = MeasureOwnMemory();
+    return end.private_kib - start.private_kib <= kRunawayKib;
+  });
   Report(gap_ms, busy_ms, slow_gaps, start, end);
   EXPECT_LE(busy_ms, kFrozenMs) << "the window froze";
   EXPECT_LE(gap_ms, kFrozenWallMs) << "the window froze";

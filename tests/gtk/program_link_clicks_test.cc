@@ -40,7 +40,9 @@ TEST_P(AnotherTabClickTest, OpensTheLinkInANewCurrentTab) {
   EXPECT_EQ(tabs().CurrentTab(), 2);
   EXPECT_EQ(FrontTab(), 2);
   EXPECT_EQ(PageOfTab(1).url(), server_.Url("/links"));
-  Linger(std::chrono::milliseconds(200));
+  // A window of the engine's would come from the clicked page's process,
+  // before the answer to a round trip through it.
+  ASSERT_TRUE(SyncWithPage(1));
   EXPECT_TRUE(OtherWindows().empty());
 }
 

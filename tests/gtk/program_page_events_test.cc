@@ -88,7 +88,8 @@ TEST_F(PageEventsTest, APageLoadingBehindLeavesTheAddressBoxAlone) {
   ASSERT_TRUE(WaitLoaded(1, server_.Url("/next")));
   RunScript(1, "history.back()");
   ASSERT_TRUE(WaitLoaded(1, server_.Url("/home")));
-  Linger(std::chrono::milliseconds(200));
+  // The load's last events have been handled after a round trip to the page.
+  ASSERT_TRUE(SyncWithPage(1));
   EXPECT_EQ(address_box().text(), server_.Url("/next"));
   EXPECT_EQ(StatusText(), "准备就绪");
   EXPECT_TRUE(WaitFor([&] { return tabs().tab(1).caption == "Home                "; }))

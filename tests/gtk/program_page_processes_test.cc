@@ -99,9 +99,10 @@ TEST_F(PageProcessesTest, AKilledProcessTakesDownTheTabsOfItsSiteOnly) {
     EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(k); }))
         << "tab " << k << ": \"" << tabs().tab(k).caption << "\"";
   }
-  Linger(std::chrono::milliseconds(300));
-  EXPECT_TRUE(ShowsTitle(4, "b")) << "\"" << tabs().tab(4).caption << "\"";
+  // The other site's process answers: whatever came from the crash has
+  // been handled by then.
   EXPECT_EQ(RunScript(4, "document.body.innerText"), "page b");
+  EXPECT_TRUE(ShowsTitle(4, "b")) << "\"" << tabs().tab(4).caption << "\"";
 
   for (int k = 1; k <= 3; ++k) {
     Refresh(k);
@@ -128,9 +129,8 @@ TEST_F(PageProcessesTest, ATabThatGoesToAnotherSiteLeavesItsProcess) {
 
   kill(*shared.begin(), SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(1); }));
-  Linger(std::chrono::milliseconds(300));
-  EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
   EXPECT_EQ(RunScript(2, "document.title"), "b");
+  EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
 }
 
 // A process holds at most kMaxPagesPerProcess pages: the next page of the
@@ -145,7 +145,7 @@ TEST_F(PageProcessesTest, AFullProcessSendsTheNextPageOfItsSiteToANewOne) {
   // The new process holds the eleventh page only.
   kill(*two.rbegin(), SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(kFull + 1); }));
-  Linger(std::chrono::milliseconds(300));
+  EXPECT_TRUE(SyncWithPage(kFull));
   EXPECT_TRUE(ShowsTitle(kFull, "a2")) << "\"" << tabs().tab(kFull).caption << "\"";
 }
 

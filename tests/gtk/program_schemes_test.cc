@@ -62,7 +62,10 @@ TEST_F(SchemesTest, AMailLinkGoesToTheMailProgramAndThePageStays) {
   ClickLink("mail");
   EXPECT_TRUE(WaitFor([&] { return Received() == "mailto:host@tavern.example?subject=hi none"; }))
       << "received \"" << Received() << "\"";
-  Linger(std::chrono::milliseconds(300));
+  // Had the tab gone on to the address, its load would show by the end of
+  // a round trip to the page.
+  ASSERT_TRUE(SyncWithPage(1));
+  EXPECT_FALSE(webkit_web_view_is_loading(ViewOfTab(1)));
   EXPECT_EQ(PageOfTab(1).url(), server_.Url("/links"));
   EXPECT_EQ(RunScript(1, "document.title"), "Links") << "no error page";
   EXPECT_EQ(boxes().size(), 1);

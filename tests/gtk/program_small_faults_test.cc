@@ -33,7 +33,8 @@ TEST_P(StopDuringAFirstLoadTest, KeepsItsAddressInTheAddressBox) {
   ASSERT_TRUE(WaitFor([&] { return server_.RequestCount("/slow") == 1; }));
   Click(toolbar().main_part(3));
   ASSERT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(ViewOfTab(k)); }));
-  Linger(std::chrono::milliseconds(500));
+  // What the stopped load still raises has been handled after the round trip.
+  ASSERT_TRUE(SyncWithPage(k));
   EXPECT_EQ(address_box().text(), server_.Url("/slow"));
 }
 
@@ -55,13 +56,17 @@ TEST_F(SmallFaultsTest, TabGoesFromTheAddressBoxToThePagesControlsAndBack) {
     if (widget != GTK_WIDGET(ViewOfTab(1))) return std::string("elsewhere");
     return RunScript(1, "document.activeElement.id");
   };
+  const std::vector<std::string> expected{"first", "second", "address box"};
   std::vector<std::string> stops;
-  for (int i = 0; i < 3; ++i) {
+  for (const std::string& stop : expected) {
     PressKey(entry, GDK_KEY_Tab);
-    Linger(std::chrono::milliseconds(100));
-    stops.push_back(focus());
+    // The page takes the focus in its own process: wait for the stop it
+    // should reach, and keep where the focus ended up when it does not.
+    std::string reached;
+    WaitFor([&] { return (reached = focus()) == stop; }, std::chrono::seconds(10));
+    stops.push_back(reached);
   }
-  EXPECT_EQ(stops, (std::vector<std::string>{"first", "second", "address box"}));
+  EXPECT_EQ(stops, expected);
 }
 
 }  // namespace

@@ -77,29 +77,31 @@ class SoakTest : public ProgramOnGtk {
     ClickTab(2, 3);
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 1; }));
   }
-  // The tree's memory once the closed tabs' engine processes have ended.
-  long SettledPssKib(size_t processes) {
-    WaitFor([&] { return ProcessTree().size() <= processes; }, std::chrono::seconds(10));
-    Linger(std::chrono::milliseconds(500));
-    return TreePssKib();
+  // Waits until the closed tabs' engine processes have ended.
+  bool ProcessesEnded(size_t processes) {
+    return WaitFor([&] { return ProcessTree().size() <= processes; });
   }
 };
 
 TEST_F(SoakTest, OpeningAndClosingATabManyTimesGivesTheMemoryBack) {
   const int cycles = SoakCycles();
-  for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(OpenAndClose());
+  // The program, its first page's process and the engine's helpers.
   const size_t processes = ProcessTree().size();
-  const long start = SettledPssKib(processes);
+  for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(OpenAndClose());
+  ASSERT_TRUE(ProcessesEnded(processes));
+  const long start = TreePssKib();
 
   for (int i = 0; i < cycles; ++i) {
     ASSERT_NO_FATAL_FAILURE(OpenAndClose()) << "cycle " << i;
   }
-  const long end = SettledPssKib(processes);
-
-  EXPECT_LE(ProcessTree().size(), processes) << "a closed tab's engine process lives on";
+  EXPECT_TRUE(ProcessesEnded(processes)) << "a closed tab's engine process lives on";
   EXPECT_EQ(RunScript(1, "document.title"), "Home");
   // Caches and allocator slack move by some MiB whatever the count.
   const long margin = 16 * 1024 + start / 20;
+  // The last closed tab's memory goes back some time after its process has
+  // ended, later on a loaded machine: wait for it, within the wait's deadline.
+  long end = 0;
+  WaitFor([&] { return (end = TreePssKib()) <= start + margin; });
   EXPECT_LE(end, start + margin) << cycles << " cycles: " << start / 1024 << " MiB at the start, "
                                  << end / 1024 << " MiB at the end";
   RecordProperty("pss_start_kib", std::to_string(start));

@@ -71,10 +71,15 @@ TEST_F(TabsTest, ClosingTheOnlyPageLeavesTheBlankTabAlone) {
   EXPECT_EQ(tabs().CurrentTab(), 0);
   EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(tab_view().tab_label(0)->gobj())));
   EXPECT_EQ(address_box().text(), "kept");
-  // With no page the pop-up's item does nothing.
-  WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
+  // With no page the pop-up's item does nothing. The choice is handled
+  // inside the click's dispatch, which has ended when `chosen` is seen here.
+  bool chosen = false;
+  WhenPopupOpens([&](Gtk::Menu& menu) {
+    ChooseItem(menu, "关闭当前页");
+    chosen = true;
+  });
   ClickTab(0, 3);
-  Linger(std::chrono::milliseconds(200));
+  ASSERT_TRUE(WaitFor([&] { return chosen; }));
   EXPECT_EQ(tabs().TabCount(), 1);
 }
 
@@ -94,8 +99,9 @@ TEST_F(TabsTest, ARightClickOverTheEmptyPartShowsNoMenu) {
   int origin_x = 0, origin_y = 0;
   gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(main_window().window().gobj())), &origin_x,
                         &origin_y);
+  // ClickAt returns once GTK has dispatched the click: a menu it opened has
+  // been seen (and closed) by then.
   ClickAt({origin_x + x, origin_y + y}, 3);
-  Linger(std::chrono::milliseconds(300));
   EXPECT_FALSE(popped);
   EXPECT_EQ(boxes().size(), 3);
 }
@@ -105,7 +111,9 @@ TEST_F(TabsTest, ClosingAPageWhileItLoadsIsSafe) {
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 4; }));
   ASSERT_TRUE(WaitFor([&] { return webkit_web_view_is_loading(ViewOfTab(4)); }));
   CloseFromTab(4);
-  Linger(std::chrono::milliseconds(300));
+  // The closed page shared its process with the others: what it sent before
+  // has been handled after a round trip through that process.
+  ASSERT_TRUE(SyncWithPage(1));
   EXPECT_EQ(tabs().CurrentTab(), 1);
   EXPECT_EQ(StatusText().find("Slow"), std::string::npos);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(tabs().tab(k).caption.rfind("Page", 0), 0u);
@@ -115,13 +123,16 @@ TEST_F(TabsTest, OnlyTheFrontPageIsOnScreen) {
   EXPECT_EQ(FrontTab(), 3);
   ClickTab(2);
   ASSERT_TRUE(WaitFor([&] { return FrontTab() == 2; }));
-  EXPECT_EQ(RunScript(3, "document.visibilityState"), "hidden");
-  EXPECT_EQ(RunScript(2, "document.visibilityState"), "visible");
+  // The engine hands a view's visibility to its page a moment later.
+  EXPECT_TRUE(WaitFor([&] { return RunScript(3, "document.visibilityState") == "hidden"; }));
+  EXPECT_TRUE(WaitFor([&] { return RunScript(2, "document.visibilityState") == "visible"; }));
 }
 
 TEST_F(TabsTest, TheLayoutFollowsMaximiseAndRestore) {
   WindowManager manager;
   ASSERT_TRUE(manager.running());
+  // Owning the screen is not enough: it maximises a window it has taken.
+  ASSERT_TRUE(WaitFor([] { return ManagedWindowCount() > 0; }));
   const int normal_width = platform_->ClientWidth(1);
   Gtk::Window& window = main_window().window();
   window.maximize();

@@ -50,6 +50,10 @@ TEST(WebPageScriptNavigationTest, APageGetsItsLimitAndTheUserStillNavigates) {
   RecordedPage page;
   ASSERT_TRUE(LoadAndWait(page, server.Url("/frames")));
   ASSERT_TRUE(WaitUntil([&] { return page.page().Caption() == "asked"; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return server.RequestCount("/leaf") >= ScriptNavigationLimit::kMost; }));
+  // Every frame was decided before the title came; one let through past the
+  // limit would still be on its way here.
   WaitUntil([&] { return server.RequestCount("/leaf") > ScriptNavigationLimit::kMost; },
             std::chrono::seconds(2));
   EXPECT_EQ(server.RequestCount("/leaf"), ScriptNavigationLimit::kMost);

@@ -47,6 +47,19 @@ WindowManager::~WindowManager() {
   waitpid(pid_, nullptr, 0);
 }
 
+unsigned long ManagedWindowCount() {
+  Display* display = XDisplayOf();
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display),
+                     XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False, XA_WINDOW,
+                     &type, &format, &count, &left, &data);
+  if (data != nullptr) XFree(data);
+  return count;
+}
+
 std::vector<std::string> AllowedActions(GtkWindow* window) {
   std::vector<std::string> actions;
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));

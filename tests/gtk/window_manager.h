@@ -25,6 +25,9 @@ class WindowManager {
   pid_t pid_ = 0;
 };
 
+// How many windows the window manager lists as its clients (_NET_CLIENT_LIST).
+unsigned long ManagedWindowCount();
+
 // The actions the window manager allows on `window` (_NET_WM_ALLOWED_ACTIONS),
 // without their _NET_WM_ACTION_ prefix.
 std::vector<std::string> AllowedActions(GtkWindow* window);

@@ -70,6 +70,17 @@ class PageServer:
         self.httpd.server_close()
 
 
+def wait_until(condition, timeout=20, step=0.05):
+    """Asks `condition` until it gives a true value or `timeout` seconds
+    have passed, and gives its last answer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = condition()
+        if answer or time.monotonic() >= deadline:
+            return answer
+        time.sleep(step)
+
+
 def gbk_config(home_page):
     return ("[主页]\r\nhomepage=%s\r\n" % home_page).encode("gbk")
 
@@ -171,6 +182,17 @@ class Program:
                 return self.window
             time.sleep(0.1)
         raise RuntimeError("no window named %r appeared" % title)
+
+    def shown_windows(self):
+        """The ids of the program's windows on screen, its open menus among them."""
+        return search("--onlyvisible", "--pid", str(self.process.pid))
+
+    def open_menu(self, keys):
+        """Presses `keys` (a menu's mnemonic) and waits until the menu is on screen."""
+        before = len(self.shown_windows())
+        self.key(keys)
+        if not wait_until(lambda: len(self.shown_windows()) > before):
+            raise RuntimeError("%s opened no menu" % keys)
 
     def focus(self, window=None):
         xdotool("windowfocus", "--sync", window or self.window, check=False)
