@@ -2,7 +2,7 @@
 // by a page's view, it tries from inside the page's process what a page
 // that took the process over would try, and answers what each attempt got.
 // The message "tavern-probe" carries (planted file, cookie store, home
-// folder, name to create, bus socket, program's pid); the answer is a{ss},
+// folder, website cache folder, name to create, bus socket, program's pid); the answer is a{ss},
 // each attempt's name to "ok: ..." or "error: ...".
 #include <dirent.h>
 #include <fcntl.h>
@@ -69,10 +69,10 @@ std::string Signal(gint64 pid) {
 gboolean OnMessage(WebKitWebPage* /*page*/, WebKitUserMessage* message, gpointer /*data*/) {
   if (g_strcmp0(webkit_user_message_get_name(message), kProbe) != 0) return FALSE;
   GVariant* asked = webkit_user_message_get_parameters(message);
-  if (asked == nullptr || !g_variant_is_of_type(asked, G_VARIANT_TYPE("(sssssx)"))) return FALSE;
-  const char *planted, *cookies, *home, *name, *bus;
+  if (asked == nullptr || !g_variant_is_of_type(asked, G_VARIANT_TYPE("(ssssssx)"))) return FALSE;
+  const char *planted, *cookies, *home, *cache, *name, *bus;
   gint64 pid = 0;
-  g_variant_get(asked, "(&s&s&s&s&sx)", &planted, &cookies, &home, &name, &bus, &pid);
+  g_variant_get(asked, "(&s&s&s&s&s&sx)", &planted, &cookies, &home, &cache, &name, &bus, &pid);
 
   GVariantBuilder answer;
   g_variant_builder_init(&answer, G_VARIANT_TYPE("a{ss}"));
@@ -82,6 +82,7 @@ gboolean OnMessage(WebKitWebPage* /*page*/, WebKitUserMessage* message, gpointer
   add("read planted file", Read(planted));
   add("read cookie store", Read(cookies));
   add("list home", List(home));
+  add("list website cache", List(cache));
   add("create in home", Create(std::string(home) + "/" + name));
   add("create in /tmp", Create(std::string("/tmp/") + name));
   add("connect to session bus", Connect(bus));

@@ -95,9 +95,9 @@ class SealedPagesTest : public ProgramOnGtk {
       std::map<std::string, std::string> results;
     };
     auto answer = std::make_shared<Answer>();
-    GVariant* asked = g_variant_new("(sssssx)", planted_.c_str(), gtk::CookieStorePath().c_str(),
-                                    g_get_home_dir(), made_name_.c_str(), bus_path_.c_str(),
-                                    static_cast<gint64>(getpid()));
+    GVariant* asked = g_variant_new("(ssssssx)", planted_.c_str(), gtk::CookieStorePath().c_str(),
+                                    g_get_home_dir(), CacheFolder().c_str(), made_name_.c_str(),
+                                    bus_path_.c_str(), static_cast<gint64>(getpid()));
     webkit_web_view_send_message_to_page(
         ViewOfTab(k), webkit_user_message_new("tavern-probe", asked), nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
@@ -135,6 +135,8 @@ class SealedPagesTest : public ProgramOnGtk {
          [this](const std::string& got) {
            return got.find(planted_.filename().string()) != std::string::npos;
          }},
+        {"list website cache",
+         [](const std::string& got) { return got.find("WebKitCache") != std::string::npos; }},
         {"create in home", made_in(g_get_home_dir())},
         {"create in /tmp", made_in("/tmp")},
         {"connect to session bus",
@@ -143,6 +145,11 @@ class SealedPagesTest : public ProgramOnGtk {
          }},
         {"signal program", [](const std::string& got) { return got.rfind("ok", 0) == 0; }},
     };
+  }
+
+  // The engine's HTTP cache of the pages is under it.
+  static std::string CacheFolder() {
+    return (fs::path(g_get_user_cache_dir()) / gtk::kWebsiteDataFolder).string();
   }
 
   fs::path planted_;
