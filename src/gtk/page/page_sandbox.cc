@@ -59,6 +59,9 @@ std::string WhyTheSandboxCannotStart() {
 }  // namespace
 
 void SealPageProcesses(WebKitWebContext* context, const char* module_folder) {
+  // The engine's own switch, which the user may set: then it starts no bwrap.
+  const char* disabled = g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
+  if (disabled != nullptr && g_strcmp0(disabled, "0") != 0) return;
   const std::string why = WhyTheSandboxCannotStart();
   if (!why.empty()) {
     // Pages that cannot start are worse than pages outside the sandbox.
