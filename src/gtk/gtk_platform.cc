@@ -13,6 +13,7 @@
 #include "gtk/font_aliases.h"
 #include "gtk/message_box.h"
 #include "gtk/page/engine_pages.h"
+#include "gtk/page/media_registry.h"
 #include "gtk/page/page_process_heap.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
@@ -37,6 +38,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
 GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engine_first)
     : run_directory_(std::move(run_directory)), pages_(std::move(pages)) {
   KeepPageProcessHeapsInOneArena();
+  KeepTheMediaRegistryApart();
   // The program takes no command-line options, so GTK is given none.
   have_display_ = gtk_init_check(nullptr, nullptr);
   // The engine's processes take longest to start: they start before the

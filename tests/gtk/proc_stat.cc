@@ -30,4 +30,24 @@ std::vector<int> LiveChildrenOf(int parent) {
   return children;
 }
 
+std::vector<int> LiveDescendantsOf(int ancestor) {
+  std::vector<int> found = LiveChildrenOf(ancestor);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::vector<int> below = LiveChildrenOf(found[i]);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  return found;
+}
+
+std::vector<int> PageProcessesUnder(int ancestor) {
+  std::vector<int> found;
+  for (const int pid : LiveDescendantsOf(ancestor)) {
+    std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string program;
+    std::getline(command, program, '\0');
+    if (program.ends_with("WebKitWebProcess")) found.push_back(pid);
+  }
+  return found;
+}
+
 }  // namespace tavern::testing

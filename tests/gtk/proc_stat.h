@@ -12,5 +12,10 @@ std::vector<std::string> StatFields(const std::string& proc_folder);
 
 // The live (not yet reaped) processes whose parent is `parent`.
 std::vector<int> LiveChildrenOf(int parent);
+// The live processes below `ancestor`: its children, theirs, and so on.
+std::vector<int> LiveDescendantsOf(int ancestor);
+// The engine's page processes below `ancestor` (in the sandbox, each is a
+// grandchild under the sandbox's own processes).
+std::vector<int> PageProcessesUnder(int ancestor);
 
 }  // namespace tavern::testing

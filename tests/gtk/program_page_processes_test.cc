@@ -24,14 +24,8 @@ namespace {
 
 // The engine's page processes that this test process started.
 std::set<int> WebProcesses() {
-  std::set<int> found;
-  for (const int child : LiveChildrenOf(getpid())) {
-    std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
-    std::string program;
-    std::getline(command, program, '\0');
-    if (program.ends_with("WebKitWebProcess")) found.insert(child);
-  }
-  return found;
+  const std::vector<int> found = PageProcessesUnder(getpid());
+  return {found.begin(), found.end()};
 }
 
 // The scheduling policy of each thread of `pid` (0 ordinary, 1 FIFO and 2

@@ -9,11 +9,11 @@
 namespace tavern::testing {
 namespace {
 
-// The CPU time (in clock ticks) of each child process of this one: the
+// The CPU time (in clock ticks) of each process below this one: the
 // engine's web and network processes.
 std::map<int, long> ChildCpuTimes() {
   std::map<int, long> times;
-  for (const int child : LiveChildrenOf(getpid())) {
+  for (const int child : LiveDescendantsOf(getpid())) {
     const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(child));
     if (fields.size() > 12) times[child] = std::stol(fields[11]) + std::stol(fields[12]);
   }

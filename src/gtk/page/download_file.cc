@@ -36,19 +36,24 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
 std::unique_ptr<DownloadFile> DownloadFile::Create(const std::string& folder,
                                                    const std::string& suggested) {
   std::string name = SafeFileName(suggested);
-  std::string pattern = InFolder(folder, "." + name + ".XXXXXX.part");
-  const int fd = g_mkstemp_full(pattern.data(), O_RDWR, 0644);
-  if (fd < 0) return nullptr;
-  g_close(fd, nullptr);
-  return std::unique_ptr<DownloadFile>(new DownloadFile(folder, std::move(name), pattern));
+  // The bytes go into a hidden folder that only the user can enter: the
+  // engine makes its own file there, readable by all, and nobody else may
+  // read a file that is being written.
+  std::string private_folder = InFolder(folder, "." + name + ".XXXXXX.part");
+  if (g_mkdtemp_full(private_folder.data(), 0700) == nullptr) return nullptr;
+  std::string partial = InFolder(private_folder, name);
+  return std::unique_ptr<DownloadFile>(
+      new DownloadFile(folder, std::move(name), std::move(private_folder), std::move(partial)));
 }
 
-DownloadFile::DownloadFile(std::string folder, std::string name, std::string partial_path)
-    : folder_(std::move(folder)), name_(std::move(name)), partial_path_(std::move(partial_path)) {}
+DownloadFile::DownloadFile(std::string folder, std::string name, std::string private_folder,
+                           std::string partial_path)
+    : folder_(std::move(folder)),
+      name_(std::move(name)),
+      private_folder_(std::move(private_folder)),
+      partial_path_(std::move(partial_path)) {}
 
-DownloadFile::~DownloadFile() {
-  if (!kept_) RemovePartial();
-}
+DownloadFile::~DownloadFile() { RemovePartial(); }
 
 std::string DownloadFile::Keep() {
   const auto taken = [this](const std::string& name) { return Exists(InFolder(folder_, name)); };
@@ -59,6 +64,7 @@ std::string DownloadFile::Keep() {
     const std::string path = InFolder(folder_, *free);
     if (MoveWithoutReplacing(partial_path_, path)) {
       kept_ = true;
+      RemovePartial();
       return path;
     }
     if (errno != EEXIST) break;
@@ -68,9 +74,10 @@ std::string DownloadFile::Keep() {
 }
 
 void DownloadFile::RemovePartial() {
-  g_unlink(partial_path_.c_str());
+  if (!kept_) g_unlink(partial_path_.c_str());
   // The engine writes beside the file it is given until it is complete.
   g_unlink((partial_path_ + ".wkdownload").c_str());
+  g_rmdir(private_folder_.c_str());
 }
 
 std::string DownloadFolder() {

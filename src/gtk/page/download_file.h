@@ -5,15 +5,16 @@
 
 namespace tavern::gtk {
 
-// The files of one download in one folder: a hidden partial file that the
-// bytes go to, and, once they are all there, the file under its own name.
+// The files of one download in one folder: a partial file that the bytes go
+// to, in a hidden folder of its own that only the user may enter, and, once
+// they are all there, the file under its own name.
 class DownloadFile {
  public:
   // A partial file for a download suggested as `suggested` in `folder`;
   // nullptr when none can be made there.
   static std::unique_ptr<DownloadFile> Create(const std::string& folder,
                                               const std::string& suggested);
-  // Removes the partial file unless it has been kept.
+  // Removes the partial file unless it has been kept, and its folder.
   ~DownloadFile();
   DownloadFile(const DownloadFile&) = delete;
   DownloadFile& operator=(const DownloadFile&) = delete;
@@ -27,11 +28,13 @@ class DownloadFile {
   std::string Keep();
 
  private:
-  DownloadFile(std::string folder, std::string name, std::string partial_path);
+  DownloadFile(std::string folder, std::string name, std::string private_folder,
+               std::string partial_path);
   void RemovePartial();
 
   std::string folder_;
   std::string name_;
+  std::string private_folder_;
   std::string partial_path_;
   bool kept_ = false;
 };

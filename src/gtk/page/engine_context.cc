@@ -1,23 +1,37 @@
 #include "gtk/page/engine_context.h"
 
+#include <string>
+
 #include "gtk/page/ordinary_priority.h"
 #include "gtk/page/page_memory_watch.h"
+#include "gtk/page/page_sandbox.h"
 #include "gtk/page/website_data.h"
 
 namespace tavern::gtk {
 namespace {
 
 // The folder of what the engine loads into each page process: web-process
-// beside the program file, where the build and the packages put it.
+// beside the program file, where the build and the packages put it; empty
+// when the program file cannot be told.
+const std::string& ModuleFolder() {
+  static const std::string folder = [] {
+    gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+    if (program == nullptr) return std::string();
+    gchar* beside = g_path_get_dirname(program);
+    gchar* modules = g_build_filename(beside, "web-process", nullptr);
+    std::string result = modules;
+    g_free(modules);
+    g_free(beside);
+    g_free(program);
+    return result;
+  }();
+  return folder;
+}
+
 void OnInitializeWebExtensions(WebKitWebContext* context, gpointer /*data*/) {
-  gchar* program = g_file_read_link("/proc/self/exe", nullptr);
-  if (program == nullptr) return;
-  gchar* folder = g_path_get_dirname(program);
-  gchar* extensions = g_build_filename(folder, "web-process", nullptr);
-  webkit_web_context_set_web_extensions_directory(context, extensions);
-  g_free(extensions);
-  g_free(folder);
-  g_free(program);
+  if (!ModuleFolder().empty()) {
+    webkit_web_context_set_web_extensions_directory(context, ModuleFolder().c_str());
+  }
 }
 
 }  // namespace
@@ -36,6 +50,7 @@ WebKitWebContext* EngineContext() {
         g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                      "process-swap-on-cross-site-navigation-enabled", TRUE, nullptr));
     g_object_unref(data);
+    SealPageProcesses(made, ModuleFolder().empty() ? nullptr : ModuleFolder().c_str());
     g_signal_connect(made, "initialize-web-extensions", G_CALLBACK(OnInitializeWebExtensions),
                      nullptr);
     PageMemoryWatch::Start();

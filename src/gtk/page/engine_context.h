@@ -5,7 +5,8 @@
 namespace tavern::gtk {
 
 // The one web context of the run, made at the first call, which every view
-// of the program uses (pages, the view made ahead, pop-ups, print previews):
+// of the program uses (pages, the view made ahead, pop-ups, print previews),
+// each page's process in the engine's sandbox where it can start (page_sandbox.h):
 // the user's website data (website_data.h), a page that goes to another
 // site moves to a process of that site, and a page's process that goes on
 // growing is ended (the page then shows why, as do the other pages of its

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include "gtk/page/media_registry.h"
 #include "gtk/page/page_process_heap.h"
 
 namespace tavern::gtk {
@@ -20,6 +21,7 @@ bool HandToDesktop(const std::string& address, GtkWidget* widget) {
   if (program == nullptr) return false;
   GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(widget));
   LeavePageProcessHeapsOut(G_APP_LAUNCH_CONTEXT(context));
+  LeaveTheMediaRegistryOut(G_APP_LAUNCH_CONTEXT(context));
   GList* uris = g_list_append(nullptr, const_cast<char*>(address.c_str()));
   const gboolean launched =
       g_app_info_launch_uris(program, uris, G_APP_LAUNCH_CONTEXT(context), nullptr);
