@@ -177,6 +177,21 @@ TEST_F(KeysTest, BackAndForwardKeysDoNothingWhileTheirButtonsAreDisabled) {
   EXPECT_EQ(server_.RequestCount("/a"), requests);
 }
 
+TEST_F(KeysTest, F5InAHungPageEndsItsProcessAndLoadsItAgain) {
+  // Not waited for: it never ends.
+  webkit_web_view_evaluate_javascript(ViewOfTab(1), "setTimeout(() => { while (true) {} }, 0)", -1,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  Linger(std::chrono::milliseconds(200));
+  Click(View(1));
+  PressKey(View(1), GDK_KEY_a);
+  ASSERT_TRUE(WaitFor([&] { return StatusText() == "页面无响应"; }));
+  const int requests = server_.RequestCount("/a");
+  PressKey(View(1), GDK_KEY_F5);
+  EXPECT_TRUE(WaitFor([&] { return server_.RequestCount("/a") == requests + 1; }));
+  ASSERT_TRUE(WaitLoaded(1, server_.Url("/a")));
+  EXPECT_EQ(RunScript(1, "document.title"), "A") << "the page answers again";
+}
+
 TEST_F(KeysTest, CtrlWheelStepsTheTextSizesTheMenuSets) {
   const auto wheel = [&](int button) {
     PageInput(ViewOfTab(1), [this](const std::string& s) {
