@@ -76,7 +76,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
-      find_box_(view_ != nullptr ? std::make_unique<FindBox>(view_) : nullptr) {
+      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
   LetTabEnterThePage(view_);

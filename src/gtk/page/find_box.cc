@@ -1,6 +1,7 @@
 #include "gtk/page/find_box.h"
 
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/main.h>
 
 namespace tavern::gtk {
 namespace {
@@ -26,6 +27,12 @@ constexpr const char* kClearSelectionScript = "window.getSelection().removeAllRa
 constexpr const char* kFindWorld = "tavern-find";
 
 }  // namespace
+
+std::unique_ptr<FindBox> FindBox::Create(WebKitWebView* view) {
+  // Pages are also made where nothing has set gtkmm up.
+  Gtk::Main::init_gtkmm_internals();
+  return std::make_unique<FindBox>(view);
+}
 
 FindBox::FindBox(WebKitWebView* view)
     : view_(view),
@@ -60,10 +67,12 @@ FindBox::FindBox(WebKitWebView* view)
   g_signal_connect(finder_, "found-text", G_CALLBACK(OnFoundText), this);
   g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(OnFailedToFindText), this);
   g_signal_connect(finder_, "counted-matches", G_CALLBACK(OnCountedMatches), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
 }
 
 FindBox::~FindBox() {
   g_signal_handlers_disconnect_by_data(finder_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
   gtk_container_remove(GTK_CONTAINER(overlay_.gobj()), GTK_WIDGET(view_));
 }
 
@@ -192,6 +201,15 @@ void FindBox::OnCountedMatches(WebKitFindController* /*finder*/, guint count, gp
   box->total_ = count;
   if (box->index_ > count) box->index_ = count;
   box->ShowCount();
+}
+
+void FindBox::OnWebProcessTerminated(WebKitWebView* /*view*/,
+                                     WebKitWebProcessTerminationReason /*reason*/, gpointer data) {
+  // What the ended process was asked is never answered.
+  auto* box = static_cast<FindBox*>(data);
+  box->finds_.clear();
+  box->counts_.clear();
+  ++box->text_generation_;
 }
 
 }  // namespace tavern::gtk

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace tavern::gtk {
@@ -18,7 +19,8 @@ namespace tavern::gtk {
 // with it, shown again with its text.
 class FindBox {
  public:
-  // Lays the box over `view`, which must have no parent yet.
+  // A box laid over `view`, which must have no parent yet.
+  static std::unique_ptr<FindBox> Create(WebKitWebView* view);
   explicit FindBox(WebKitWebView* view);
   // Takes the view out again; the view itself stays the caller's.
   ~FindBox();
@@ -51,6 +53,8 @@ class FindBox {
   static void OnFoundText(WebKitFindController* finder, guint count, gpointer data);
   static void OnFailedToFindText(WebKitFindController* finder, gpointer data);
   static void OnCountedMatches(WebKitFindController* finder, guint count, gpointer data);
+  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     gpointer data);
 
   WebKitWebView* const view_;
   WebKitFindController* const finder_;
