@@ -3,6 +3,7 @@
 #include "app/home_page.h"
 #include "browsing/commands.h"
 #include "browsing/fatal_error.h"
+#include "browsing/key_commands.h"
 #include "browsing/main_window_definition.h"
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
@@ -51,6 +52,11 @@ void MainWindowEvents::OnMenuItemSelected(int item) {
   if (auto* w = window()) {
     RunMenuCommand(*w, static_cast<MenuCommand>(menu[static_cast<std::size_t>(item)].command));
   }
+}
+
+bool MainWindowEvents::OnKeyDown(const std::string& focus, WindowKey key, KeyOffer offer) {
+  auto* w = window();
+  return w != nullptr && RunKeyCommand(*w, focus, key, offer);
 }
 
 HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component) {

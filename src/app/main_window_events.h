@@ -24,6 +24,7 @@ class MainWindowEvents : public WindowEvents {
   void OnToolbarButtonClicked(const std::string& component, int index) override;
   void OnToolbarDropDown(const std::string& component, int index, Point below) override;
   void OnMenuItemSelected(int item) override;
+  bool OnKeyDown(const std::string& focus, WindowKey key, KeyOffer offer) override;
   HandlerResult OnBeforeNavigate(const std::string& component) override;
   void OnProgressChange(const std::string& component, int percent) override;
   void OnDocumentComplete(const std::string& component) override;

@@ -18,6 +18,8 @@ enum WebViewCommand : int {
   kPrint = 7,
   kPrintPreview = 8,
   kPageSetup = 9,
+  // Opens the page's find box, or moves the focus into it.
+  kFind = 10,
 };
 
 // Commands of the command-state event.
@@ -54,7 +56,7 @@ class WebPage {
   virtual int FontSize() const = 0;
   // Sets the text size of this page only; values outside 0 to 4 are clamped.
   virtual void SetFontSize(int size) = 0;
-  // Runs one of the WebViewCommand codes; codes 6 to 9 do nothing while no
+  // Runs one of the WebViewCommand codes; codes 6 to 10 do nothing while no
   // document is loaded, unknown codes do nothing.
   virtual void RunCommand(int code) = 0;
   // Whether the page's history has an entry before the current one.

@@ -17,6 +17,29 @@ inline constexpr int kDropDownGap = 2;
 // What a handler gives back to the component; std::nullopt is "no value".
 using HandlerResult = std::optional<bool>;
 
+// Keys and pointer gestures that a window's handlers may answer.
+enum class WindowKey {
+  kF5,
+  kCtrlR,
+  kAltLeft,
+  kAltRight,
+  kCtrlF,
+  kCtrlP,
+  // The mouse's back and forward buttons over a page.
+  kBackButton,
+  kForwardButton,
+  // The wheel turned away from the user (up) or towards the user (down)
+  // over a page, with Ctrl held.
+  kCtrlWheelUp,
+  kCtrlWheelDown,
+};
+
+// When a key is offered to the handlers. Each key is offered first before
+// the control with the focus (or the page under the pointer) sees it, then
+// again if that control left it unused; a page leaves the keys its script
+// did not take. A key used at the first offer reaches no control.
+enum class KeyOffer { kBeforeControl, kLeftByControl };
+
 // The handlers bound to one window's events. The platform calls them on the
 // GUI thread; `component` is the name of the component in the window's
 // definition. For the events of a web view copied at run time, `component`
@@ -53,6 +76,14 @@ class WindowEvents {
 
   // Menu item `item` (its index in the definition's list) was selected.
   virtual void OnMenuItemSelected(int /*item*/) {}
+
+  // A key or gesture, offered at `offer`; `focus` names the component with
+  // the focus (a copied web view: its template's name; "" for none), for a
+  // pointer gesture the page under the pointer. True when the handler used
+  // the key; it goes no further then.
+  virtual bool OnKeyDown(const std::string& /*focus*/, WindowKey /*key*/, KeyOffer /*offer*/) {
+    return false;
+  }
 
   // Web view events. The web view is CurrentEventSource().
   // A navigation is about to start; false cancels it.

@@ -4,6 +4,7 @@
 
 #include "gtk/button_component.h"
 #include "gtk/edit_box_component.h"
+#include "gtk/key_of_event.h"
 #include "gtk/web_view_component.h"
 #include "gtk/window_frame.h"
 
@@ -39,6 +40,8 @@ PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, W
     window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
   }
   FollowWindowManager(window_, definition_);
+  window_.signal_key_press_event().connect(
+      sigc::mem_fun(*this, &PlatformWindow::on_window_key_press_first), /*after=*/false);
   window_.signal_key_press_event().connect(
       sigc::mem_fun(*this, &PlatformWindow::on_window_key_press_event), /*after=*/true);
   window_.signal_delete_event().connect(
@@ -107,10 +110,24 @@ void PlatformWindow::RaiseMenuItemSelected(int item) {
   events_.OnMenuItemSelected(item);
 }
 
+bool PlatformWindow::OfferKey(const GdkEventKey& event, KeyOffer offer) {
+  const std::optional<WindowKey> key = KeyOfEvent(event);
+  if (!key || !window_.get_sensitive()) return false;
+  const std::string focus = FocusedComponent();
+  EventSources::Scope scope(sources_, {{id_, 0}, ComponentKind::kWindow});
+  return events_.OnKeyDown(focus, *key, offer);
+}
+
+bool PlatformWindow::on_window_key_press_first(GdkEventKey* event) {
+  // Before the focused control: the keys no control may keep.
+  return OfferKey(*event, KeyOffer::kBeforeControl);
+}
+
 bool PlatformWindow::on_window_key_press_event(GdkEventKey* event) {
-  // Connected after the default handler: a focused control that uses Esc
-  // has taken it already. A page hands back the keys its script left
-  // alone, but they are still the page's.
+  // Connected after the default handler: a focused control that uses a key
+  // has taken it already; a page hands back the keys its script left alone.
+  if (OfferKey(*event, KeyOffer::kLeftByControl)) return true;
+  // Esc handed back by a page is still the page's.
   if (event->keyval != GDK_KEY_Escape || !definition_.escape_closes) return false;
   if (!window_.get_sensitive() || FocusIsInPage()) return false;
   if (close_requested_) close_requested_();
@@ -127,6 +144,24 @@ bool PlatformWindow::FocusIsInPage() {
     if (focus == page || gtk_widget_is_ancestor(focus, page)) return true;
   }
   return false;
+}
+
+std::string PlatformWindow::FocusedComponent() {
+  GtkWidget* focus = gtk_window_get_focus(window_.gobj());
+  if (focus == nullptr) return "";
+  for (const int32_t id : components_->stacking_order()) {
+    Component* component = components_->GetComponent(id);
+    GtkWidget* widget = nullptr;
+    if (auto* view = dynamic_cast<WebViewComponent*>(component)) {
+      if (view->page() != nullptr) widget = view->page()->widget();
+    } else if (auto* edit_box = dynamic_cast<EditBoxComponent*>(component)) {
+      widget = GTK_WIDGET(edit_box->entry().gobj());
+    }
+    if (widget != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget))) {
+      return components_->NameOf(id);
+    }
+  }
+  return "";
 }
 
 bool PlatformWindow::on_window_delete_event(GdkEventAny* /*event*/) {

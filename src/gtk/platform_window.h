@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "components/event_sources.h"
 #include "components/window_definition.h"
@@ -49,6 +50,11 @@ class PlatformWindow {
   // Whether the focus is in a page: in its view or in a control of the
   // engine's inside it.
   bool FocusIsInPage();
+  // The name of the component that holds the focus ("" for none).
+  std::string FocusedComponent();
+  // Offers the key to the window's handlers; whether they used it.
+  bool OfferKey(const GdkEventKey& event, KeyOffer offer);
+  bool on_window_key_press_first(GdkEventKey* event);
   bool on_window_key_press_event(GdkEventKey* event);
   bool on_window_delete_event(GdkEventAny* event);
 

@@ -20,6 +20,7 @@ WebViewComponent::WebViewComponent(ClientArea& area, const WebViewComponent& mod
 
 WebViewComponent::~WebViewComponent() {
   silenced_ = true;
+  if (page_) g_signal_handlers_disconnect_by_data(page_->widget(), this);
   placement_.Detach();
   page_.reset();
 }
@@ -68,7 +69,31 @@ void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   page_ = std::move(page);
   GtkWidget* widget = page_->widget();
   SetAccessibleName(widget, accessible_name_);
-  placement_.Attach(widget);
+  // Before the page's own handlers: the page does not see these gestures.
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(widget, "scroll-event", G_CALLBACK(OnScroll), this);
+  placement_.Attach(page_->placed_widget());
+}
+
+bool WebViewComponent::OfferKey(WindowKey key) {
+  return RaiseUnlessSilenced([&](WindowEvents& handlers) {
+    return handlers.OnKeyDown(context_.name, key, KeyOffer::kBeforeControl);
+  });
+}
+
+gboolean WebViewComponent::OnButtonPress(GtkWidget* /*widget*/, GdkEventButton* event,
+                                         gpointer data) {
+  const std::optional<WindowKey> key = KeyOfButton(*event);
+  return key && static_cast<WebViewComponent*>(data)->OfferKey(*key);
+}
+
+gboolean WebViewComponent::OnScroll(GtkWidget* /*widget*/, GdkEventScroll* event, gpointer data) {
+  if (!WheelSteps::IsCtrlScroll(*event)) return FALSE;
+  auto* self = static_cast<WebViewComponent*>(data);
+  for (int steps = self->wheel_steps_.Take(*event); steps != 0; steps += steps > 0 ? -1 : 1) {
+    self->OfferKey(steps > 0 ? WindowKey::kCtrlWheelUp : WindowKey::kCtrlWheelDown);
+  }
+  return TRUE;
 }
 
 std::string WebViewComponent::url() const { return page_ ? page_->url() : std::string(); }

@@ -8,6 +8,7 @@
 #include "components/web_view.h"
 #include "components/window_definition.h"
 #include "gtk/component_context.h"
+#include "gtk/key_of_event.h"
 #include "gtk/page/page.h"
 #include "gtk/placed.h"
 
@@ -56,6 +57,10 @@ class WebViewComponent : public Placed<WebView> {
   // Raises an event of the page unless the component has been silenced.
   template <class Handler>
   decltype(auto) RaiseUnlessSilenced(Handler&& raise);
+  // Offers a gesture over the page to the window's handlers, before the page.
+  bool OfferKey(WindowKey key);
+  static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data);
+  static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data);
 
   ComponentContext context_;
   std::string accessible_name_;
@@ -64,6 +69,7 @@ class WebViewComponent : public Placed<WebView> {
   std::unique_ptr<Page> page_;
   PageMaker page_maker_;
   std::function<void()> page_observer_;
+  WheelSteps wheel_steps_;
 };
 
 }  // namespace tavern::gtk

@@ -57,6 +57,11 @@ Component* WindowComponents::GetComponent(int32_t component_id) {
   return found == components_.end() ? nullptr : found->second.component.get();
 }
 
+std::string WindowComponents::NameOf(int32_t component_id) const {
+  const auto found = components_.find(component_id);
+  return found == components_.end() ? std::string() : found->second.name;
+}
+
 std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id,
                                                      const PageFactory& factory) {
   const auto found = components_.find(template_id);
@@ -154,7 +159,7 @@ void WindowComponents::UpdatePageMapping() {
   for (const int32_t id : stacking_) {
     auto* view = dynamic_cast<WebViewComponent*>(components_.at(id).component.get());
     if (view == nullptr || view->page() == nullptr) continue;
-    GtkWidget* widget = view->page()->widget();
+    GtkWidget* widget = view->page()->placed_widget();
     const bool front = !front_found && view->visible();
     if (front) front_found = true;
     if (gtk_widget_get_child_visible(widget) != front) gtk_widget_set_child_visible(widget, front);

@@ -35,6 +35,8 @@ class WindowComponents {
 
   std::optional<int32_t> FindComponent(std::string_view name) const;
   Component* GetComponent(int32_t component_id);
+  // The component's name in the definition (a copy's: its template's); "" for none.
+  std::string NameOf(int32_t component_id) const;
   // A copy of web view `template_id` whose page `factory` makes for the
   // first address written to it; nullopt if the template is no web view.
   std::optional<int32_t> CopyWebView(int32_t template_id, const PageFactory& factory);

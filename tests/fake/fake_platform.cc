@@ -402,6 +402,14 @@ void FakePlatform::ClickToolbarButton(int index) {
   w.events->OnToolbarButtonClicked(NameOfKind(*w.definition, ComponentKind::kToolbar), index);
 }
 
+bool FakePlatform::PressKey(const std::string& focus, WindowKey key, bool control_takes) {
+  ActionScope scope(*this);
+  Window& w = MainWindow();
+  if (w.events->OnKeyDown(focus, key, KeyOffer::kBeforeControl)) return true;
+  if (control_takes) return false;
+  return w.events->OnKeyDown(focus, key, KeyOffer::kLeftByControl);
+}
+
 void FakePlatform::ClickToolbarArrow(int index) {
   ActionScope scope(*this);
   if (ToolbarOf().ButtonState(index) & kButtonDisabled) return;

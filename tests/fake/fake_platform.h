@@ -103,6 +103,11 @@ class FakePlatform : public WindowPlatform {
   void ClickToolbarButton(int index);
   void ClickToolbarArrow(int index);
   void ClickButton(int32_t window_id, const std::string& component);
+  // A key pressed in the main window with the focus in `focus` (a component
+  // name; "" for none), offered as the GTK window offers it: first before
+  // the control; then, unless used or `control_takes` it (a page's script
+  // that keeps the key), once more. Whether the handlers used it.
+  bool PressKey(const std::string& focus, WindowKey key, bool control_takes = false);
   void PressEscape(int32_t window_id) { CloseByUser(window_id); }
   void CloseByUser(int32_t window_id);
   void ResizeClient(int32_t window_id, int width, int height);

@@ -84,7 +84,7 @@ RecordedPage::RecordedPage(int font_size) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window_), kWindowWidth, kWindowHeight);
   gtk_window_move(GTK_WINDOW(window_), 0, 0);
-  gtk_container_add(GTK_CONTAINER(window_), page_->widget());
+  gtk_container_add(GTK_CONTAINER(window_), page_->placed_widget());
   gtk_widget_show_all(window_);
 }
 

@@ -75,7 +75,8 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       view_(view),
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)),
-      printer_(view_) {
+      printer_(view_),
+      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
   LetTabEnterThePage(view_);
@@ -105,11 +106,16 @@ EnginePage::~EnginePage() {
   // A process busy in a script would not hear that its page is gone.
   if (!responsiveness_->responsive()) webkit_web_view_terminate_web_process(view_);
   responsiveness_.reset();
+  find_box_.reset();
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
 }
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
+
+GtkWidget* EnginePage::placed_widget() {
+  return find_box_ ? find_box_->widget() : GTK_WIDGET(view_);
+}
 
 std::string EnginePage::url() const { return event_url_ ? *event_url_ : ViewUri(); }
 
@@ -163,6 +169,9 @@ void EnginePage::RunCommand(int code) {
       return;
     case kPageSetup:
       printer_.PageSetup();
+      return;
+    case kFind:
+      if (find_box_) find_box_->Open();
       return;
     default:
       return;

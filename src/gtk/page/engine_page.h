@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "gtk/page/find_box.h"
 #include "gtk/page/page.h"
 #include "gtk/page/page_printer.h"
 #include "gtk/page/script_navigation_limit.h"
@@ -33,6 +34,7 @@ class EnginePage final : public Page {
   EnginePage& operator=(const EnginePage&) = delete;
 
   GtkWidget* widget() override;
+  GtkWidget* placed_widget() override;
   std::string url() const override;
   void set_url(std::string_view address) override;
   std::string StatusText() const override;
@@ -48,6 +50,8 @@ class EnginePage final : public Page {
   void SaveTo(const std::string& path, std::function<void(bool saved)> done);
   // The page's printing: page setup, print dialog, preview.
   PagePrinter& printer() { return printer_; }
+  // The page's find box, over its top right corner while open.
+  FindBox& find_box() { return *find_box_; }
 
  private:
   std::string ViewUri() const;
@@ -117,6 +121,7 @@ class EnginePage final : public Page {
   // gone; empty when none is being ended.
   std::string restart_address_;
   std::unique_ptr<ResponsivenessWatch> responsiveness_;
+  std::unique_ptr<FindBox> find_box_;
 };
 
 }  // namespace tavern::gtk

@@ -31,6 +31,9 @@ class Page : public WebPage {
 
   // The page's widget; the page owns it (the platform only parents it).
   virtual GtkWidget* widget() = 0;
+  // What the platform places and maps: the page's widget with whatever the
+  // page lays over it; the page owns it.
+  virtual GtkWidget* placed_widget() { return widget(); }
 };
 
 // Makes a page with text size `font_size` (0 to 4) raising `events`, for
