@@ -57,18 +57,37 @@ bool IsAsciiOnly(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether `c` may appear in a host label shown in its own script. IDNA
-// maps upper case, full-width forms and the ideographic full stops to
-// other characters, so a label holding them would not load as itself.
+// Characters beyond ASCII that a host label may show: those of scripts
+// that IDNA leaves as they are (no upper case, no other normal form), so
+// the label loads as itself when typed back. The engine keeps a label that
+// IDNA would map (upper case, full-width forms, compatibility ideographs)
+// as it came, and typed back it would name another host.
+constexpr std::array<std::pair<char32_t, char32_t>, 14> kHostLetters = {{
+    {0x00E0, 0x00F6},    // Latin-1 small letters
+    {0x00F8, 0x00FF},    //
+    {0x03AC, 0x03C1},    // Greek small letters, without the final sigma
+    {0x03C3, 0x03CE},    //
+    {0x0430, 0x045F},    // Cyrillic small letters
+    {0x3005, 0x3007},    // ideographic iteration and number zero
+    {0x3041, 0x3096},    // Hiragana
+    {0x30A1, 0x30FA},    // Katakana
+    {0x30FC, 0x30FE},    //
+    {0x3400, 0x4DBF},    // CJK unified ideographs
+    {0x4E00, 0x9FFF},    //
+    {0xAC00, 0xD7A3},    // Hangul syllables
+    {0x20000, 0x2F7FF},  // CJK unified ideographs, supplementary
+    {0x30000, 0x3134F},  //
+}};
+
 bool ShowableInHost(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-  if (c == 0x3002 || c == 0xFF0E || c == 0xFF61) return false;
-  if (c >= 0xFF01 && c <= 0xFF5E) return false;
-  return !KeptEncoded(c);
+  return std::any_of(kHostLetters.begin(), kHostLetters.end(),
+                     [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
 // The label decoded from its "xn--" form, when that is a valid Punycode
-// label of lower case that holds at least one character beyond ASCII.
+// label of lower case that holds at least one character beyond ASCII and
+// only characters a host may show.
 std::optional<std::string> ShownLabel(std::string_view label) {
   if (!label.starts_with("xn--")) return std::string(label);
   const std::string_view encoded = label.substr(4);
