@@ -266,6 +266,7 @@ def inner(run):
         log.seek(0)
         complaints = toolkit_complaints(log.read().decode("utf-8", "replace"))
         results.check(not complaints, "the toolkit did not complain %r" % complaints)
+        close_with_the_close_box(run, results)
     finally:
         if program.poll() is None:
             program.kill()
@@ -273,6 +274,64 @@ def inner(run):
         httpd.__exit__(None, None, None)
     print("all checks passed" if not results.items else "%d checks failed" % len(results.items))
     return 1 if results.items else 0
+
+
+def close_with_the_close_box(run, results):
+    """Runs the program again with a window manager, opens a second tab and
+    ends the program with the window's close box."""
+    import pyatspi
+
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    log = tempfile.TemporaryFile()
+    program = subprocess.Popen([os.path.join(run, "tavern-browser")], cwd=run, stderr=log)
+    try:
+        app = None
+        deadline = time.monotonic() + 30
+        while app is None and time.monotonic() < deadline:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                candidate = desktop.getChildAtIndex(i)
+                if candidate is not None and candidate.get_process_id() == program.pid:
+                    app = candidate
+            time.sleep(0.2)
+        results.check(app is not None, "the second run is on the accessibility bus")
+        if app is None:
+            return
+
+        def shown_tabs():
+            return find_all(app, lambda n: role(n) == "page tab" and n.name.strip() == HOME_TITLE
+                            and n.getState().contains(pyatspi.STATE_SHOWING), [])
+
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not shown_tabs():
+            time.sleep(0.3)
+        homes = find_all(app, lambda n: n.name == "首页(H)" and role(n) == "menu item", [])
+        if homes:
+            homes[0].queryAction().doAction(0)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and len(shown_tabs()) < 2:
+            time.sleep(0.3)
+        results.check(len(shown_tabs()) == 2, "the second run has two pages open")
+        windows = xdotool("search", "--onlyvisible", "--pid", str(program.pid), "--name",
+                          "酒馆浏览器").split()
+        if windows:
+            xdotool("windowactivate", "--sync", windows[0], check=False)
+            xdotool("key", "--clearmodifiers", "alt+F4")
+        try:
+            code = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            code = None
+        results.check(code == 0, "the close box ends the program with exit code 0 (%r)" % code)
+        log.seek(0)
+        complaints = toolkit_complaints(log.read().decode("utf-8", "replace"))
+        results.check(not complaints, "the toolkit did not complain at the close box %r" % complaints)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        wm.terminate()
+        wm.wait()
 
 
 if __name__ == "__main__":
