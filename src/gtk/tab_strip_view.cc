@@ -1,5 +1,7 @@
 #include "gtk/tab_strip_view.h"
 
+#include <algorithm>
+
 namespace tavern::gtk {
 namespace {
 
@@ -14,10 +16,43 @@ Pango::AttrList CaptionAttributes(const std::string& font_family, int font_pixel
   return attributes;
 }
 
+// The height of a line of captions in the strip font, of the characters the
+// font has.
+int CaptionHeight(Pango::AttrList& attributes) {
+  Gtk::Label probe("酒馆 Tavern");
+  probe.set_attributes(attributes);
+  int width = 0, height = 0;
+  probe.get_layout()->get_pixel_size(width, height);
+  return height;
+}
+
 }  // namespace
 
+int TabStripView::CaptionHolder::Excess() const {
+  const auto* label = dynamic_cast<const Gtk::Label*>(get_child());
+  if (label == nullptr) return 0;
+  int width = 0, height = 0;
+  label->get_layout()->get_pixel_size(width, height);
+  return std::max(0, height - line_height_);
+}
+
+void TabStripView::CaptionHolder::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  Gtk::Bin::get_preferred_height_vfunc(minimum, natural);
+  minimum -= Excess();
+  natural -= Excess();
+}
+
+void TabStripView::CaptionHolder::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                                       int& natural) const {
+  Gtk::Bin::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  minimum -= Excess();
+  natural -= Excess();
+}
+
 TabStripView::TabStripView(TabStrip& model, const std::string& font_family, int font_pixels)
-    : model_(model), caption_attributes_(CaptionAttributes(font_family, font_pixels)) {
+    : model_(model),
+      caption_attributes_(CaptionAttributes(font_family, font_pixels)),
+      caption_height_(CaptionHeight(caption_attributes_)) {
   notebook_.set_scrollable(true);
   // Not a stop of the Tab key, which would show no focus on it. A notebook
   // that cannot focus still claims the Tab key, so it is passed over.
@@ -53,11 +88,14 @@ void TabStripView::Sync() {
   // take them again; a page that left the notebook would be asked for its
   // tab by its accessible (above).
   while (static_cast<int>(pages_.size()) < count) {
-    Page page{std::make_unique<Gtk::Box>(), std::make_unique<Gtk::Label>()};
+    Page page{std::make_unique<Gtk::Box>(), std::make_unique<Gtk::Label>(),
+              std::make_unique<CaptionHolder>(caption_height_)};
     page.label->set_attributes(caption_attributes_);
     page.label->get_style_context()->add_class("tavern-tab-caption");
     page.label->show();
-    notebook_.append_page(*page.child, *page.label);
+    page.holder->add(*page.label);
+    page.holder->show();
+    notebook_.append_page(*page.child, *page.holder);
     pages_.push_back(std::move(page));
   }
   for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {

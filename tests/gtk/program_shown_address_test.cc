@@ -27,11 +27,11 @@ struct RoundTrip {
   std::string shown;    // as the address box shows it
 };
 
-using ShownAddressTest = ProgramOnGtk;
+using ProgramShownAddressTest = ProgramOnGtk;
 
 // What the address box shows, typed back, asks the server for the very
 // same request and lands on the same address.
-TEST_F(ShownAddressTest, WhatTheBoxShowsTypedBackAsksForTheSameRequest) {
+TEST_F(ProgramShownAddressTest, WhatTheBoxShowsTypedBackAsksForTheSameRequest) {
   RawHttpServer server(RawHttpServer::Head(static_cast<long>(kBody.size()), "text/html"), kBody,
                        0ms);
   WriteHomePage(server.Url("/home"));
