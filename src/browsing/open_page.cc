@@ -5,6 +5,7 @@
 #include "browsing/main_window_definition.h"
 #include "browsing/page_layout.h"
 #include "browsing/tab_caption.h"
+#include "text/shown_address.h"
 
 namespace tavern {
 namespace {
@@ -41,14 +42,16 @@ void OpenPage(BrowserWindow& window, std::string_view address) {
   platform.BringToTop(*copy);
 
   TabStrip& tabs = window.tab_strip();
-  const int index = tabs.InsertTab(address);
+  // The page keeps the address as given; its tab reads it as the address box does.
+  const std::string shown = ShownAddress(address);
+  const int index = tabs.InsertTab(shown);
   if (index < 0) {
     // The strip is full: take the page back, leaving everything as it was.
     platform.DestroyComponent(*copy);
     ShowInformation(window, kCreateBrowserFailedMessage);
     return;
   }
-  tabs.SetTabCaption(index, MakeTabCaption(address));
+  tabs.SetTabCaption(index, MakeTabCaption(shown));
   page->set_tag(std::to_string(index));
   window.state().BrowserBoxes.Append(*copy);
   tabs.SetCurrentTab(index);

@@ -4,6 +4,7 @@
 
 #include "browsing/browser_lookup.h"
 #include "browsing/main_window_definition.h"
+#include "text/shown_address.h"
 
 namespace tavern {
 
@@ -17,7 +18,7 @@ void ShowCurrentPage(BrowserWindow& window) {
   const ComponentRef box = CurrentBrowserBox(window);
   WebView& page = *window.platform().Get<WebView>(box);
   window.platform().BringToTop(box);
-  window.address_box().set_text(page.url());
+  window.address_box().set_text(ShownAddress(page.url()));
   FitPage(window, page);
   // The back and forward controls follow the page the user now sees.
   SetHistoryControl(window, kNavigateBack, page.CanGoBack());

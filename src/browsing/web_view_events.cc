@@ -8,6 +8,7 @@
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
 #include "browsing/tab_caption.h"
+#include "text/shown_address.h"
 
 namespace tavern {
 namespace {
@@ -51,7 +52,7 @@ void OnPageDocumentComplete(BrowserWindow& window) {
   const EventPage page = TakeEventPage(window);
   if (!IsShownPage(window, page.ref)) return;
   SetStatusText(window, "准备就绪");
-  window.address_box().set_text(page.view->url());
+  window.address_box().set_text(ShownAddress(page.view->url()));
 }
 
 void OnPageStatusTextChange(BrowserWindow& window) {

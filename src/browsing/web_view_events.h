@@ -14,7 +14,8 @@ namespace tavern {
 HandlerResult OnPageBeforeNavigate(BrowserWindow& window);
 // The status bar shows the load percentage.
 void OnPageProgressChange(BrowserWindow& window, int percent);
-// The status bar says the page is ready, the address box shows its address.
+// The status bar says the page is ready, the address box shows its address
+// as a member reads it (ShownAddress).
 void OnPageDocumentComplete(BrowserWindow& window);
 // The status bar shows the page's status text.
 void OnPageStatusTextChange(BrowserWindow& window);

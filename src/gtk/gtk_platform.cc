@@ -11,6 +11,7 @@
 #include "gtk/component_style.h"
 #include "gtk/edit_box_component.h"
 #include "gtk/font_aliases.h"
+#include "gtk/menu_item_action.h"
 #include "gtk/message_box.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/media_registry.h"
@@ -51,6 +52,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
     downloads_ = std::make_unique<Downloads>();
     Gtk::Main::init_gtkmm_internals();
     InstallComponentStyle();
+    ActivateClosedMenuItemsDirectly();
     // The portable folder holds the program's icon theme folder beside it.
     Gtk::IconTheme::get_default()->append_search_path(run_directory_ + "/icons");
   }

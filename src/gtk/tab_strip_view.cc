@@ -1,5 +1,7 @@
 #include "gtk/tab_strip_view.h"
 
+#include <algorithm>
+
 namespace tavern::gtk {
 namespace {
 
@@ -14,10 +16,43 @@ Pango::AttrList CaptionAttributes(const std::string& font_family, int font_pixel
   return attributes;
 }
 
+// The height of a line of captions in the strip font, of the characters the
+// font has.
+int CaptionHeight(Pango::AttrList& attributes) {
+  Gtk::Label probe("酒馆 Tavern");
+  probe.set_attributes(attributes);
+  int width = 0, height = 0;
+  probe.get_layout()->get_pixel_size(width, height);
+  return height;
+}
+
 }  // namespace
 
+int TabStripView::CaptionHolder::Excess() const {
+  const auto* label = dynamic_cast<const Gtk::Label*>(get_child());
+  if (label == nullptr) return 0;
+  int width = 0, height = 0;
+  label->get_layout()->get_pixel_size(width, height);
+  return std::max(0, height - line_height_);
+}
+
+void TabStripView::CaptionHolder::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  Gtk::Bin::get_preferred_height_vfunc(minimum, natural);
+  minimum -= Excess();
+  natural -= Excess();
+}
+
+void TabStripView::CaptionHolder::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                                       int& natural) const {
+  Gtk::Bin::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  minimum -= Excess();
+  natural -= Excess();
+}
+
 TabStripView::TabStripView(TabStrip& model, const std::string& font_family, int font_pixels)
-    : model_(model), caption_attributes_(CaptionAttributes(font_family, font_pixels)) {
+    : model_(model),
+      caption_attributes_(CaptionAttributes(font_family, font_pixels)),
+      caption_height_(CaptionHeight(caption_attributes_)) {
   notebook_.set_scrollable(true);
   // Not a stop of the Tab key, which would show no focus on it. A notebook
   // that cannot focus still claims the Tab key, so it is passed over.
@@ -38,31 +73,37 @@ TabStripView::TabStripView(TabStrip& model, const std::string& font_family, int 
 }
 
 TabStripView::~TabStripView() {
-  // The pages leave the notebook before their widgets go.
+  // The pages leave the notebook before their widgets go, with the tabs
+  // hidden: a page's accessible asks the notebook for its tab after the
+  // page has left it (a critical of the toolkit's) unless there are none.
   syncing_ = true;
+  notebook_.set_show_tabs(false);
   while (notebook_.get_n_pages() > 0) notebook_.remove_page(-1);
 }
 
 void TabStripView::Sync() {
   syncing_ = true;
   const int count = model_.TabCount();
-  while (static_cast<int>(pages_.size()) > count) {
-    notebook_.remove_page(static_cast<int>(pages_.size()) - 1);
-    pages_.pop_back();
-  }
+  // Pages past the model's tabs stay in the notebook, hidden, until tabs
+  // take them again; a page that left the notebook would be asked for its
+  // tab by its accessible (above).
   while (static_cast<int>(pages_.size()) < count) {
-    Page page{std::make_unique<Gtk::Box>(), std::make_unique<Gtk::Label>()};
+    Page page{std::make_unique<Gtk::Box>(), std::make_unique<Gtk::Label>(),
+              std::make_unique<CaptionHolder>(caption_height_)};
     page.label->set_attributes(caption_attributes_);
     page.label->get_style_context()->add_class("tavern-tab-caption");
     page.label->show();
-    notebook_.append_page(*page.child, *page.label);
+    page.holder->add(*page.label);
+    page.holder->show();
+    notebook_.append_page(*page.child, *page.holder);
     pages_.push_back(std::move(page));
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
     Page& page = pages_[static_cast<std::size_t>(i)];
-    const TabStrip::Tab& tab = model_.tab(i);
-    if (page.label->get_text() != tab.caption) page.label->set_text(tab.caption);
-    page.child->set_visible(!tab.hidden);
+    const bool spare = i >= count;
+    const std::string caption = spare ? std::string() : model_.tab(i).caption;
+    if (page.label->get_text() != caption) page.label->set_text(caption);
+    page.child->set_visible(!spare && !model_.tab(i).hidden);
   }
   if (model_.CanBeCurrent(model_.CurrentTab()) &&
       notebook_.get_current_page() != model_.CurrentTab()) {
@@ -72,7 +113,7 @@ void TabStripView::Sync() {
 }
 
 int TabStripView::TabAt(double root_x, double root_y) {
-  for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
+  for (int i = 0; i < model_.TabCount(); ++i) {
     if (!model_.CanBeCurrent(i)) continue;
     GtkWidget* label = GTK_WIDGET(pages_[static_cast<std::size_t>(i)].label->gobj());
     if (!gtk_widget_get_mapped(label)) continue;
@@ -89,7 +130,7 @@ int TabStripView::TabAt(double root_x, double root_y) {
 }
 
 Gtk::Label* TabStripView::tab_label(int index) {
-  if (index < 0 || index >= static_cast<int>(pages_.size())) return nullptr;
+  if (index < 0 || index >= model_.TabCount()) return nullptr;
   return pages_[static_cast<std::size_t>(index)].label.get();
 }
 

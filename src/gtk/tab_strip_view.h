@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/bin.h>
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
@@ -33,9 +34,28 @@ class TabStripView {
   Gtk::Label* tab_label(int index);
 
  private:
+  // Holds a caption at the height of a line of the strip font: a character
+  // the font lacks comes from another font, whose taller line made the tab
+  // higher than the strip (a critical of the notebook's).
+  class CaptionHolder : public Gtk::Bin {
+   public:
+    explicit CaptionHolder(int line_height) : line_height_(line_height) {}
+
+   protected:
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+
+   private:
+    // How much taller the caption's text is than a line of the strip font.
+    int Excess() const;
+
+    int line_height_;
+  };
+
   struct Page {
     std::unique_ptr<Gtk::Box> child;
     std::unique_ptr<Gtk::Label> label;
+    std::unique_ptr<CaptionHolder> holder;
   };
 
   void on_notebook_switch_page(Gtk::Widget* page, guint index);
@@ -43,6 +63,8 @@ class TabStripView {
 
   TabStrip& model_;
   Pango::AttrList caption_attributes_;
+  // The height of one line of the strip font.
+  int caption_height_ = 0;
   Gtk::Notebook notebook_;
   std::vector<Page> pages_;
   // Set while the view itself changes the notebook.

@@ -65,4 +65,33 @@ std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
   return length == 0 ? 1 : length;
 }
 
+char32_t CharAt(std::string_view text, std::size_t pos) {
+  const std::size_t length = SequenceLength(text, pos);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  if (length <= 1) return byte(0);
+  static constexpr unsigned char kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t c = byte(0) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+  return c;
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  const auto put = [&](char32_t bits) { text.push_back(static_cast<char>(bits)); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace tavern

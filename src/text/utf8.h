@@ -17,4 +17,11 @@ std::string ToValidUtf8(std::string_view bytes);
 // sequence when that is well formed, else 1 (a stray byte counts alone).
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
 
+// The character that starts at `pos` when its UTF-8 sequence is well
+// formed, else the byte there.
+char32_t CharAt(std::string_view text, std::size_t pos);
+
+// Appends `c` (at most U+10FFFF, no surrogate) to `text` in UTF-8.
+void AppendUtf8(std::string& text, char32_t c);
+
 }  // namespace tavern

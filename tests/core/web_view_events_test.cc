@@ -157,6 +157,25 @@ TEST_F(WebViewEventsTest, ANewWindowOpensAsANewCurrentTab) {
   EXPECT_EQ(platform_.FrontPage(main_window()), boxes().at(3));
 }
 
+TEST_F(WebViewEventsTest, AddressesAreShownInTheMembersScriptAndLoadedAsTheyAre) {
+  const std::string hall = "http://127.0.0.1/wiki/%E5%85%AC%E4%BC%9A%E5%A4%A7%E5%8E%85";
+  platform_.RaiseNewWindow(shown(), hall);
+  ASSERT_EQ(boxes().size(), 3);
+  EXPECT_EQ(PageOfTab(3).url_writes, std::vector<std::string>{hall})
+      << "the page loads it as given";
+  EXPECT_EQ(tabs().tab(3).caption, "http://127.0.0.1/wik") << "20 bytes of what the box shows";
+  PageOfTab(3).current_url = hall;
+  platform_.RaiseDocumentComplete(shown(), "http://127.0.0.1/two");
+  platform_.RaiseDocumentComplete(boxes().at(3), hall);
+  EXPECT_EQ(AddressText(), "http://127.0.0.1/wiki/公会大厅");
+  platform_.ClickTab(2);
+  platform_.ClickTab(3);
+  EXPECT_EQ(AddressText(), "http://127.0.0.1/wiki/公会大厅") << "switching back shows it alike";
+
+  platform_.RaiseNewWindow(shown(), "http://xn--6oq69c.example/%E5%A4%A7");
+  EXPECT_EQ(tabs().tab(4).caption, "http://公会.example/");
+}
+
 TEST_F(WebViewEventsTest, ANewWindowWithAnEmptyAddressStillOpensATab) {
   EXPECT_EQ(platform_.RaiseNewWindow(shown(), ""), false);
   ASSERT_EQ(boxes().size(), 3);

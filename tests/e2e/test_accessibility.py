@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from harness import PageServer, alive, descendants, gbk_config
+from harness import PageServer, alive, descendants, gbk_config, toolkit_complaints, xdotool
 
 HOME_TITLE = "无障碍测试页"
 HOME_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>%s</title></head>"
@@ -123,7 +123,8 @@ def inner(run):
     home = httpd.url("/home.html")
     with open(os.path.join(run, "config.ini"), "wb") as f:
         f.write(gbk_config(home))
-    program = subprocess.Popen([os.path.join(run, "tavern-browser")], cwd=run)
+    log = tempfile.TemporaryFile()
+    program = subprocess.Popen([os.path.join(run, "tavern-browser")], cwd=run, stderr=log)
     results = Failures()
     try:
         app = None
@@ -149,6 +150,12 @@ def inner(run):
                 time.sleep(0.3)
             results.check(False, what)
             return []
+
+        def wait_until(condition, what, timeout=30):
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline and not condition():
+                time.sleep(0.3)
+            results.check(condition(), what)
 
         def named(name, *roles):
             return lambda n: n.name == name and (not roles or role(n) in roles)
@@ -208,6 +215,38 @@ def inner(run):
         results.check(bool(find_all(app, lambda n: n.name == "页面" and role(n) != "label", [])),
                       "the page is named 页面")
 
+        def shown_tabs():
+            return find_all(app, lambda n: role(n) == "page tab" and n.getState().contains(
+                pyatspi.STATE_SHOWING), [])
+
+        def click(node, button):
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            xdotool("mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2))
+            xdotool("click", str(button))
+
+        # A tab opened and closed, and the save dialog opened and cancelled,
+        # with the screen reader's actions and the mouse.
+        homes = find_all(app, named("首页(H)", "menu item"), [])
+        if homes:
+            homes[0].queryAction().doAction(0)
+        wait_until(lambda: len(shown_tabs()) == 2, "首页(H) opens a second tab")
+        selected = [t for t in shown_tabs() if t.getState().contains(pyatspi.STATE_SELECTED)]
+        if selected:
+            click(selected[0], 3)
+            closers = wait_for(named("关闭当前页", "menu item"), "the tab's menu opens")
+            if closers:
+                closers[0].queryAction().doAction(0)
+        wait_until(lambda: len(shown_tabs()) == 1, "关闭当前页 closes it")
+        saves = find_all(app, named("另存为(A)", "menu item"), [])
+        if saves:
+            saves[0].queryAction().doAction(0)
+        cancels = wait_for(named("取消(C)", "push button"), "另存为(A) opens the save dialog")
+        if cancels:
+            click(cancels[0], 1)
+        wait_until(lambda: not find_all(app, named("取消(C)", "push button"), []),
+                   "取消(C) closes it")
+
         # Exit from the menu, as a screen reader user would, leaves nothing behind.
         engine = descendants(program.pid)
         results.check(bool(engine), "the page runs in web processes of the program")
@@ -224,6 +263,10 @@ def inner(run):
         while time.monotonic() < deadline and any(alive(p) for p in engine):
             time.sleep(0.2)
         results.check(not any(alive(p) for p in engine), "no web process outlives the program")
+        log.seek(0)
+        complaints = toolkit_complaints(log.read().decode("utf-8", "replace"))
+        results.check(not complaints, "the toolkit did not complain %r" % complaints)
+        close_with_the_close_box(run, results)
     finally:
         if program.poll() is None:
             program.kill()
@@ -231,6 +274,64 @@ def inner(run):
         httpd.__exit__(None, None, None)
     print("all checks passed" if not results.items else "%d checks failed" % len(results.items))
     return 1 if results.items else 0
+
+
+def close_with_the_close_box(run, results):
+    """Runs the program again with a window manager, opens a second tab and
+    ends the program with the window's close box."""
+    import pyatspi
+
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    log = tempfile.TemporaryFile()
+    program = subprocess.Popen([os.path.join(run, "tavern-browser")], cwd=run, stderr=log)
+    try:
+        app = None
+        deadline = time.monotonic() + 30
+        while app is None and time.monotonic() < deadline:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                candidate = desktop.getChildAtIndex(i)
+                if candidate is not None and candidate.get_process_id() == program.pid:
+                    app = candidate
+            time.sleep(0.2)
+        results.check(app is not None, "the second run is on the accessibility bus")
+        if app is None:
+            return
+
+        def shown_tabs():
+            return find_all(app, lambda n: role(n) == "page tab" and n.name.strip() == HOME_TITLE
+                            and n.getState().contains(pyatspi.STATE_SHOWING), [])
+
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not shown_tabs():
+            time.sleep(0.3)
+        homes = find_all(app, lambda n: n.name == "首页(H)" and role(n) == "menu item", [])
+        if homes:
+            homes[0].queryAction().doAction(0)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and len(shown_tabs()) < 2:
+            time.sleep(0.3)
+        results.check(len(shown_tabs()) == 2, "the second run has two pages open")
+        windows = xdotool("search", "--onlyvisible", "--pid", str(program.pid), "--name",
+                          "酒馆浏览器").split()
+        if windows:
+            xdotool("windowactivate", "--sync", windows[0], check=False)
+            xdotool("key", "--clearmodifiers", "alt+F4")
+        try:
+            code = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            code = None
+        results.check(code == 0, "the close box ends the program with exit code 0 (%r)" % code)
+        log.seek(0)
+        complaints = toolkit_complaints(log.read().decode("utf-8", "replace"))
+        results.check(not complaints, "the toolkit did not complain at the close box %r" % complaints)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        wm.terminate()
+        wm.wait()
 
 
 if __name__ == "__main__":

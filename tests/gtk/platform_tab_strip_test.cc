@@ -79,9 +79,18 @@ TEST_F(PlatformTabStripTest, HiddenTabsAreNotDrawnAndTheViewFollowsEveryChange) 
   ASSERT_TRUE(model().SetTabHidden(0, false));
   ASSERT_TRUE(model().DeleteTab(1));
   Settle();
-  EXPECT_EQ(strip_->view().widget().get_n_pages(), 1);
+  EXPECT_EQ(strip_->view().tab_label(1), nullptr);
   EXPECT_TRUE(Drawn(0));
   EXPECT_EQ(strip_->view().widget().get_current_page(), 0);
+  // The deleted tab's notebook page stays, drawn nowhere, for the next tab.
+  Gtk::Notebook& notebook = strip_->view().widget();
+  ASSERT_EQ(notebook.get_n_pages(), 2);
+  EXPECT_FALSE(notebook.get_nth_page(1)->get_visible());
+  ASSERT_EQ(model().InsertTab("又一页"), 1);
+  Settle();
+  EXPECT_EQ(notebook.get_n_pages(), 2);
+  EXPECT_TRUE(Drawn(1));
+  EXPECT_EQ(strip_->view().tab_label(1)->get_text(), "又一页");
 }
 
 TEST_F(PlatformTabStripTest, CaptionsUseTheStripFontAndTheStripStays24PixelsHigh) {

@@ -72,6 +72,7 @@ void RawHttpServer::Request::ReadMore() {
 }
 
 void RawHttpServer::Request::Answer() {
+  server->request_lines_.push_back(text.substr(0, text.find("\r\n")));
   GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
   g_output_stream_write_all(out, server->head_.data(), server->head_.size(), nullptr, nullptr,
                             nullptr);

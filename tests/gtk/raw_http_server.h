@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace tavern::testing {
 
@@ -23,6 +24,8 @@ class RawHttpServer {
   std::string Url(const std::string& path) const;
   // How many connections have been answered in full.
   int answered() const { return answered_; }
+  // The first line of every request read, in the order they came.
+  const std::vector<std::string>& request_lines() const { return request_lines_; }
 
   // An HTTP head for a body of `length` bytes of `type`, with more lines.
   static std::string Head(long length, const std::string& type, const std::string& more = "");
@@ -48,6 +51,7 @@ class RawHttpServer {
   GSocketService* service_ = nullptr;
   int port_ = 0;
   int answered_ = 0;
+  std::vector<std::string> request_lines_;
 };
 
 }  // namespace tavern::testing

@@ -5,6 +5,7 @@ benchmarks (bench/); both find it on PYTHONPATH."""
 
 import http.server
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -159,8 +160,18 @@ def search(*args):
             time.sleep(0.02)
 
 
+# What GTK, GDK and GObject print when the program uses them wrongly.
+TOOLKIT_COMPLAINT = re.compile(r"\b(Gtk|Gdk|GLib-GObject)-(CRITICAL|WARNING) \*\*")
+
+
+def toolkit_complaints(output):
+    """The lines of a program's output where the toolkit complains."""
+    return [line for line in output.splitlines() if TOOLKIT_COMPLAINT.search(line)]
+
+
 class Program:
-    """One run of the program, driven through the X server."""
+    """One run of the program, driven through the X server. Ending it fails
+    the test when its output holds a complaint of the toolkit."""
 
     def __init__(self, folder, prefix=(), program=None):
         self.log = tempfile.TemporaryFile()
@@ -219,7 +230,12 @@ class Program:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
             self.process.wait()
+        if self.log.closed:
+            return
+        complaints = toolkit_complaints(self.stderr())
         self.log.close()
+        if complaints:
+            raise AssertionError("the toolkit complained:\n" + "\n".join(complaints))
 
 
 def stat_fields(pid):
