@@ -28,9 +28,11 @@ PACKAGES = ("epiphany-browser", "firefox-esr", "chromium")
 NO_PROXY_FOR = ",".join(["localhost"] + ["127.0.0.%d" % site for site in range(1, 22)])
 DEAD_PROXY = "http://127.0.0.1:9"
 
-# A desktop session's bus, which GNOME Web's D-Bus session stands for: not
-# the peer's, nor what the bus starts (the accessibility registry).
-SESSION_PROCESSES = ("dbus-run-session", "dbus-daemon")
+# What a desktop session already runs for every program, which GNOME Web's
+# D-Bus session stands in for: the bus and the accessibility bus it starts
+# (as /proc/PID/comm names them, cut at 15 characters). Neither they nor
+# what they start are the peer's.
+SESSION_PROCESSES = ("dbus-run-sessio", "dbus-daemon", "at-spi-bus-laun", "at-spi2-registr")
 
 # After the tabs close, how long the peer's processes must stay the same
 # before it counts as done: there is no one page process per page to wait for.
@@ -170,13 +172,13 @@ class Peer(Program):
         """Every process of the session the peer started in, helpers a
         daemon made of itself included, but the session's bus."""
         members = processes.in_session(self.process.pid)
-        bus = set()
+        session = set()
         for pid in members:
             if processes.command_name(pid) in SESSION_PROCESSES:
-                bus.add(pid)
-                if processes.command_name(pid) == "dbus-daemon":
-                    bus.update(processes.descendants(pid))
-        return [pid for pid in members if pid not in bus]
+                session.add(pid)
+                if processes.command_name(pid) != "dbus-run-sessio":
+                    session.update(processes.descendants(pid))
+        return [pid for pid in members if pid not in session]
 
     def helper_pids(self):
         main = self.main_pid()
