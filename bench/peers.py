@@ -256,10 +256,11 @@ class Epiphany(Peer):
     def prepare(self, home):
         # Settings read from a file (no dconf service to weigh): the content
         # filters' and the safe-browsing lists' downloads off, no session to
-        # restore.
+        # restore, no default-browser question.
         home.write("config/glib-2.0/settings/keyfile", "\n".join([
             "[org/gnome/epiphany]",
             "restore-session-policy='never'",
+            "ask-for-default=false",
             "[org/gnome/epiphany/web]",
             "enable-adblock=false",
             "enable-safe-browsing=false",
