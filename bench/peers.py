@@ -126,6 +126,8 @@ class Peer(Program):
 
     window_class = ""
     address_bar_key = "ctrl+l"
+    # Set in its environment besides the home's.
+    environment_extra = {}
 
     def __init__(self, environment):
         super().__init__(environment)
@@ -145,6 +147,7 @@ class Peer(Program):
         self.prepare(self.home)
         self.home.hand_over()
         self.environment = self.home.environment(self.base_environment)
+        self.environment.update(self.environment_extra)
         return self.home.prefix + self.peer_command(self.home, first_address)
 
     def end(self):
@@ -220,7 +223,8 @@ class Peer(Program):
             time.sleep(0.02)
 
     def wait_released(self, pages, timeout):
-        """Waits for the peer's processes to stay the same for STILL_SECONDS."""
+        """Waits for the peer's processes to stay the same for STILL_SECONDS
+        (at most `timeout`: then the figure is taken as they are)."""
         deadline = time.monotonic() + timeout
         last, since = None, time.monotonic()
         while time.monotonic() < deadline:
@@ -252,10 +256,11 @@ class Epiphany(Peer):
 
     name = "GNOME Web"
     window_class = "epiphany"
+    # Settings from a file of the home's (no dconf service to weigh).
+    environment_extra = {"GSETTINGS_BACKEND": "keyfile"}
 
     def prepare(self, home):
-        # Settings read from a file (no dconf service to weigh): the content
-        # filters' and the safe-browsing lists' downloads off, no session to
+        # The content filters' and the safe-browsing lists' downloads off, no session to
         # restore, no default-browser question.
         home.write("config/glib-2.0/settings/keyfile", "\n".join([
             "[org/gnome/epiphany]",
@@ -276,7 +281,7 @@ class Epiphany(Peer):
             ""]))
 
     def peer_command(self, home, first_address):
-        return ["env", "GSETTINGS_BACKEND=keyfile", "dbus-run-session", "--",
+        return ["dbus-run-session", "--",
                 "epiphany", "--profile=" + home.profile, first_address]
 
     def main_pid(self):
