@@ -1,18 +1,22 @@
 // The baseline for the benchmarks: the least a GTK program does to show
 // pages in tabs, one WebKitGTK view per tab.
 //
-// Usage: bare_engine <address> [<new-tab address>...]
+// Usage: bare_engine [--cpu] <address> [<new-tab address>...]
 // Opens <address> in the first tab. Return opens a new tab in front on the
 // next <new-tab address>, in turn (or on <address>); Ctrl+W closes the front
-// tab.
+// tab. With --cpu, pages are drawn on the CPU, never composited with OpenGL,
+// as the browser draws them on a machine without a GPU.
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <string_view>
 
 namespace {
 
 struct Browser {
   GtkNotebook* tabs;
+  bool on_cpu;
   char** new_tab_addresses;
   int new_tab_count;
   int next_new_tab = 0;
@@ -20,6 +24,11 @@ struct Browser {
 
 void OpenTab(Browser& browser, const char* address) {
   GtkWidget* view = webkit_web_view_new();
+  if (browser.on_cpu) {
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   gtk_widget_show(view);
   const int index = gtk_notebook_append_page(browser.tabs, view, nullptr);
   gtk_notebook_set_current_page(browser.tabs, index);
@@ -50,6 +59,11 @@ gboolean OnKeyPress(GtkWidget* /*window*/, GdkEventKey* event, gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool on_cpu = argc > 1 && std::string_view(argv[1]) == "--cpu";
+  if (on_cpu) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) return 2;
   gtk_init(nullptr, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -59,7 +73,8 @@ int main(int argc, char** argv) {
   gtk_notebook_set_scrollable(GTK_NOTEBOOK(tabs), TRUE);
   gtk_container_add(GTK_CONTAINER(window), tabs);
 
-  Browser browser{GTK_NOTEBOOK(tabs), argc > 2 ? argv + 2 : argv + 1, argc > 2 ? argc - 2 : 1};
+  Browser browser{GTK_NOTEBOOK(tabs), on_cpu, argc > 2 ? argv + 2 : argv + 1,
+                  argc > 2 ? argc - 2 : 1};
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), &browser);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   OpenTab(browser, argv[1]);

@@ -2,12 +2,16 @@
 
 Usage (under an X display; scripts/bench builds and gives it one):
   python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu]
-                           [--tabs N] [--tavern PATH] [--bare PATH]
+                           [--tabs N] [--peers] [--tavern PATH] [--bare PATH]
 
-The two programs take turns, run after run (A B B A A B ...), on pages served
-here on 127.0.0.1 (one site) and 127.0.0.2 to 127.0.0.21 (twenty more). For each measure it prints the median, the least and the
-greatest of each program's runs and the ratio of the medians, Tavern over
-bare. See bench/README.md for what each measure is and how it is taken.
+The programs take turns, run after run (A B C, then C B A, ...), on pages
+served here on 127.0.0.1 (one site) and 127.0.0.2 to 127.0.0.21 (twenty
+more): the browser, the bare program drawing as it does for any user, the
+bare program drawing on the CPU as the browser does and, with --peers, GNOME
+Web, Firefox ESR and Chromium (bench/peers.py). For each measure it prints
+the median, the least and the greatest of each program's runs and the ratios
+of the medians, Tavern over each other. See bench/README.md for what each
+measure is and how it is taken.
 """
 
 import argparse
@@ -19,6 +23,7 @@ import statistics
 import subprocess
 import sys
 
+import peers
 import programs
 import sessions
 from pages import SITES, PageServer
@@ -33,6 +38,8 @@ def parse_arguments():
     parser.add_argument("--measures", default=",".join(MEASURES),
                         help="comma-separated subset of %s (default: all)" % ",".join(MEASURES))
     parser.add_argument("--tabs", type=int, default=20, help="tabs to open (default 20)")
+    parser.add_argument("--peers", action="store_true",
+                        help="also GNOME Web, Firefox ESR and Chromium (installed)")
     parser.add_argument("--tavern", default=os.path.join(ROOT, "build/release/tavern-browser"))
     parser.add_argument("--bare", default=os.path.join(ROOT, "build/release/bench/bare_engine"))
     arguments = parser.parse_args()
@@ -49,6 +56,9 @@ def parse_arguments():
             parser.error("%s is not a program; build the release build first" % path)
     if not os.environ.get("DISPLAY"):
         parser.error("no X display: run under xvfb-run, or through scripts/bench")
+    if arguments.peers and peers.missing():
+        parser.error("%s not installed: scripts/bench --peers installs them"
+                     % ", ".join(peers.missing()))
     if shutil.which("xdotool") is None:
         parser.error("xdotool is missing: scripts/install-deps installs it")
     return arguments
@@ -58,40 +68,40 @@ def progress(text):
     print(text, file=sys.stderr, flush=True)
 
 
-def run_all(arguments, server, tavern, bare):
+def run_all(arguments, server, programs_run):
     """Every session, the programs taking turns; gives {program name: [figures of each run]}."""
-    results = {tavern.name: [], bare.name: []}
+    results = {program.name: [] for program in programs_run}
     with_tabs = "tabs" in arguments.measures
     with_memory = "memory" in arguments.measures
     first_group = with_tabs or with_memory or "startup" in arguments.measures
-    # An unrecorded start of each first, so both find the files in the cache.
-    for program in (tavern, bare):
+    # An unrecorded start of each first, so all find their files in the cache.
+    for program in programs_run:
         sessions.tabs_session(program, server, arguments.tabs, False, False)
     for run in range(1, arguments.runs + 1):
-        figures = {tavern.name: {}, bare.name: {}}
-        # A B, then B A: neither always starts right after the other's CPU run.
-        order = (tavern, bare) if run % 2 == 1 else (bare, tavern)
+        figures = {program.name: {} for program in programs_run}
+        # Forward, then backward: none always starts right after another's CPU run.
+        order = list(programs_run) if run % 2 == 1 else list(reversed(programs_run))
         if first_group:
             for program in order:
-                progress("run %d/%d  %-15s start-up%s%s" % (
+                progress("run %d/%d  %-16s start-up%s%s" % (
                     run, arguments.runs, program.name, ", tabs" if with_tabs else "",
                     ", memory" if with_memory else ""))
                 figures[program.name].update(sessions.tabs_session(
                     program, server, arguments.tabs, with_tabs, with_memory))
         if "sites" in arguments.measures:
             for program in order:
-                progress("run %d/%d  %-15s %d tabs of %d sites%s" % (
+                progress("run %d/%d  %-16s %d tabs of %d sites%s" % (
                     run, arguments.runs, program.name, arguments.tabs, arguments.tabs,
                     ", memory" if with_memory else ""))
                 figures[program.name]["sites"] = sessions.tabs_session(
                     program, server, arguments.tabs, True, with_memory, sites=True)
         if "cpu" in arguments.measures:
             for program in order:
-                progress("run %d/%d  %-15s CPU" % (run, arguments.runs, program.name))
+                progress("run %d/%d  %-16s CPU" % (run, arguments.runs, program.name))
                 figures[program.name].update(sessions.cpu_session(program, server))
         for name, taken in figures.items():
             results[name].append(taken)
-            progress("           %-15s %s" % (name, one_line(taken)))
+            progress("           %-16s %s" % (name, one_line(taken)))
     return results
 
 
@@ -111,13 +121,11 @@ def one_line(figures):
     return ", ".join(parts)
 
 
-def rows(arguments, results, tavern, bare):
-    """(label, unit, tavern samples, bare samples) for each figure taken."""
-    def samples(name, take):
-        return [take(figures) for figures in results[name]]
-
+def rows(arguments, results):
+    """(label, unit, [samples of each program, in the order of `results`]) for
+    each figure taken."""
     def row(label, unit, take):
-        return (label, unit, samples(tavern.name, take), samples(bare.name, take))
+        return (label, unit, [[take(figures) for figures in runs] for runs in results.values()])
 
     def pooled(name, session):
         return [t * 1000 for figures in results[name] for t in session(figures)["tabs each"]]
@@ -141,14 +149,14 @@ def rows(arguments, results, tavern, bare):
         sessions_taken.append(("%d tabs of %d sites" % (n, n), many_sites))
     for title, session in sessions_taken:
         if "tabs" in arguments.measures or session is many_sites:
-            # The browser types each address before its Enter, the bare
-            # program does not, and each tab is looked at before the next
-            # Enter: the sum of the tabs' own times leaves both out.
+            # The browser and the peers type each address before its Enter,
+            # the bare program does not, and each tab is looked at before the
+            # next Enter: the sum of the tabs' own times leaves both out.
             table.append(row("%s: key to load, summed over the tabs" % title, "ms",
                              lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
         if "tabs" in arguments.measures and session is same_site:
             table.append(("  one tab: key to its load (all tabs)", "ms",
-                          pooled(tavern.name, session), pooled(bare.name, session)))
+                          [pooled(name, session) for name in results]))
         if "memory" in arguments.measures:
             for key, label in (("memory 1", "1 page"),
                                ("memory all", "%d pages (%d opened)" % (n + 1, n)),
@@ -167,31 +175,36 @@ def rows(arguments, results, tavern, bare):
     return table
 
 
-def ratio(tavern_median, bare_median):
-    if bare_median == 0:
+def ratio(tavern_median, other_median):
+    if other_median == 0:
         return "-" if tavern_median == 0 else "inf"
-    return "%.2f" % (tavern_median / bare_median)
+    return "%.2f" % (tavern_median / other_median)
 
 
 def spread(values):
     return "%7.0f  [%5.0f–%5.0f]" % (statistics.median(values), min(values), max(values))
 
 
-def print_report(arguments, results, tavern, bare, load_before):
+def print_report(arguments, results, load_before):
     webkit = subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
                             capture_output=True, text=True).stdout.strip()
-    print("Tavern Browser against a bare WebKitGTK program, %s" %
-          datetime.datetime.now().strftime("%Y-%m-%d %H:%M"))
+    names = list(results)
+    print("Tavern Browser against a bare WebKitGTK program%s, %s" % (
+        " and its peers" if len(names) > 3 else "",
+        datetime.datetime.now().strftime("%Y-%m-%d %H:%M")))
     print("%d runs each, alternating; %d cores; load average %s before, %s after; WebKitGTK %s"
           % (arguments.runs, os.cpu_count(), load_before, load_average(), webkit))
-    print("median [min–max] of the runs; ratio = Tavern median / bare median")
+    if len(names) > 3:
+        print("peers: %s" % "; ".join(peers.versions()))
+    print("median [min–max] of the runs; ratios: Tavern's median over each other's")
     print()
-    print("%-64s %-6s %-22s %-22s %s" % ("measure", "unit", "tavern-browser", "bare WebKitGTK",
-                                         "ratio"))
-    for label, unit, tavern_values, bare_values in rows(arguments, results, tavern, bare):
-        print("%-64s %-6s %-22s %-22s %s" % (
-            label, unit, spread(tavern_values), spread(bare_values),
-            ratio(statistics.median(tavern_values), statistics.median(bare_values))))
+    print("%-64s %-7s %s %s" % ("measure", "unit", " ".join("%-22s" % n for n in names),
+                                " ".join("%-7s" % ("/" + short(n)) for n in names[1:])))
+    for label, unit, values in rows(arguments, results):
+        medians = [statistics.median(v) for v in values]
+        print("%-64s %-7s %s %s" % (
+            label, unit, " ".join("%-22s" % spread(v) for v in values),
+            " ".join("%-7s" % ratio(medians[0], m) for m in medians[1:])))
     if "memory" in arguments.measures:
         print()
         print("PSS is the headline: RSS counts the libraries that every engine process shares"
@@ -204,6 +217,12 @@ def print_report(arguments, results, tavern, bare, load_before):
                 print("processes weighed with %d pages of %s: %s" % (
                     arguments.tabs + 1, title,
                     ", ".join("%s %d" % (n, max(c)) for n, c in counts.items())))
+
+
+def short(name):
+    """A column's name in a ratio's heading."""
+    return {"bare WebKitGTK": "bare", "bare, on the CPU": "cpu", "GNOME Web": "web",
+            "Firefox ESR": "firefox", "Chromium": "chrom."}.get(name, name)
 
 
 def load_average():
@@ -224,13 +243,16 @@ def main():
     load_before = load_average()
     folder = programs.RunFolder(os.path.abspath(arguments.tavern))
     environment = folder.environment()
-    tavern = programs.Tavern(environment, folder)
-    bare = programs.Bare(environment, os.path.abspath(arguments.bare))
+    bare = os.path.abspath(arguments.bare)
+    programs_run = [programs.Tavern(environment, folder), programs.Bare(environment, bare),
+                    programs.Bare(environment, bare, on_cpu=True)]
+    if arguments.peers:
+        programs_run += [peer(environment) for peer in peers.PEERS]
     status = 0
     try:
         with PageServer() as server:
-            results = run_all(arguments, server, tavern, bare)
-        print_report(arguments, results, tavern, bare, load_before)
+            results = run_all(arguments, server, programs_run)
+        print_report(arguments, results, load_before)
     except KeyboardInterrupt:
         progress("interrupted")
         status = 130
@@ -238,7 +260,7 @@ def main():
         progress("error: %s" % error)
         status = 1
     finally:
-        for program in (tavern, bare):
+        for program in programs_run:
             program.end()
         folder.remove()
     return status

@@ -5,7 +5,7 @@ import os
 import signal
 import time
 
-from harness import descendants, stat_fields, web_processes
+from harness import command_name, descendants, stat_fields, web_processes  # noqa: F401
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -23,6 +23,21 @@ def in_group(pgid):
         if int(fields[2]) == pgid and fields[0] != "Z":
             members.append(int(entry))
     return members
+
+
+def in_session(sid):
+    """The live processes of session `sid`, its leader first."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            fields = stat_fields(int(entry))
+        except (OSError, IndexError):
+            continue
+        if int(fields[3]) == sid and fields[0] != "Z":
+            members.append(int(entry))
+    return sorted(members, key=lambda pid: pid != sid)
 
 
 def web_process_count(pid):
@@ -55,11 +70,12 @@ def cpu_ticks(pid):
         return None
 
 
-def cpu_seconds_over(pid, seconds):
-    """CPU seconds that `pid` itself and, apart, all its descendants spend in the next `seconds`."""
+def cpu_seconds_over(pid, seconds, helpers=None):
+    """CPU seconds that `pid` itself and, apart, its helpers (all its
+    descendants unless `helpers` gives them) spend in the next `seconds`."""
     def snapshot():
         engines = {}
-        for child in descendants(pid):
+        for child in (helpers or (lambda: descendants(pid)))():
             ticks = cpu_ticks(child)
             if ticks is not None:
                 engines[child] = ticks

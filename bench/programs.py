@@ -1,4 +1,4 @@
-"""The two programs under test, driven from outside through the X server
+"""The program under test and the bare engine, driven from outside through the X server
 the way a user drives them: keys and mouse clicks sent with xdotool."""
 
 import subprocess
@@ -52,6 +52,24 @@ class Program:
     def pids(self):
         """The program and all its engine processes."""
         return [self.process.pid] + processes.descendants(self.process.pid)
+
+    def main_pid(self):
+        """The process that holds the window."""
+        return self.process.pid
+
+    def helper_pids(self):
+        """Every process the program started (engine, network, pages)."""
+        return processes.descendants(self.process.pid)
+
+    def wait_released(self, pages, timeout):
+        """Waits until only `pages` page processes are left."""
+        deadline = time.monotonic() + timeout
+        while processes.web_process_count(self.process.pid) > pages:
+            if time.monotonic() > deadline:
+                raise TimeoutError("%s: %d page processes still run %d s after the tabs closed"
+                                   % (self.name, processes.web_process_count(self.process.pid),
+                                      timeout))
+            time.sleep(0.1)
 
     def wait_window(self):
         """Waits for the program's window and gives it the keyboard focus."""
@@ -156,21 +174,26 @@ class Tavern(Program):
 
 class Bare(Program):
     """The baseline: one GTK window, a notebook of WebKitGTK views. Return
-    opens its next new-tab address in a new tab, Ctrl+W closes the front tab."""
+    opens its next new-tab address in a new tab, Ctrl+W closes the front tab.
+    `on_cpu`: its pages drawn on the CPU, as the browser draws them without a GPU."""
 
     name = "bare WebKitGTK"
     window_title = "bare_engine"
 
-    def __init__(self, environment, executable):
+    def __init__(self, environment, executable, on_cpu=False):
         super().__init__(environment)
         self.executable = executable
+        self.on_cpu = on_cpu
+        if on_cpu:
+            self.name = "bare, on the CPU"
         self.new_tab_addresses = []
         self.opened = 0
 
     def command(self, first_address, new_tab_addresses):
         self.new_tab_addresses = list(new_tab_addresses)
         self.opened = 0
-        return [self.executable, first_address] + self.new_tab_addresses
+        return ([self.executable] + (["--cpu"] if self.on_cpu else []) + [first_address] +
+                self.new_tab_addresses)
 
     def open_tab(self, address):
         expected = self.new_tab_addresses[self.opened % len(self.new_tab_addresses)]

@@ -63,7 +63,7 @@ def tabs_session(program, server, tabs, with_tabs, with_memory, sites=False):
         # Close every tab opened above; the first page stays.
         for _ in range(tabs):
             program.close_front_tab()
-        _wait_released(program, 1)
+        program.wait_released(1, RELEASE_TIMEOUT)
         time.sleep(RELEASE_SETTLE_SECONDS)
         figures["memory closed"] = _weigh(program)
         return figures
@@ -81,22 +81,14 @@ def cpu_session(program, server):
         server.wait_report(1, START_TIMEOUT, program.name + " animated page", program.alive)
         program.wait_window()
         time.sleep(CPU_SETTLE_SECONDS)
-        figures["cpu front"] = processes.cpu_seconds_over(program.process.pid, CPU_SECONDS)
+        figures["cpu front"] = processes.cpu_seconds_over(program.main_pid(), CPU_SECONDS,
+                                                        program.helper_pids)
         program.open_tab(server.url("/static"))
         server.wait_report(2, LOAD_TIMEOUT, program.name + " static page", program.alive)
         time.sleep(CPU_SETTLE_SECONDS)
-        figures["cpu behind"] = processes.cpu_seconds_over(program.process.pid, CPU_SECONDS)
+        figures["cpu behind"] = processes.cpu_seconds_over(program.main_pid(), CPU_SECONDS,
+                                                        program.helper_pids)
         return figures
     finally:
         program.end()
 
-
-def _wait_released(program, pages):
-    """Waits until only `pages` page processes are left."""
-    deadline = time.monotonic() + RELEASE_TIMEOUT
-    while processes.web_process_count(program.process.pid) > pages:
-        if time.monotonic() > deadline:
-            raise TimeoutError("%s: %d page processes still run %d s after the tabs closed"
-                               % (program.name, processes.web_process_count(program.process.pid),
-                                  RELEASE_TIMEOUT))
-        time.sleep(0.1)
