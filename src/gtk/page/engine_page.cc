@@ -91,11 +91,14 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view_, "print", G_CALLBACK(OnScriptPrint), this);
   g_signal_connect(history_, "changed", G_CALLBACK(OnHistoryChanged), this);
+  // On screen, the status bar reads what the page says of itself: its hang,
+  // or, after another page's hang, its own status text.
+  const auto say_status_text = [this] {
+    if (const auto handler = events_.status_text_change) handler();
+  };
   responsiveness_ = std::make_unique<ResponsivenessWatch>(
-      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); },
-      [this] {
-        if (const auto handler = events_.status_text_change) handler();
-      });
+      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); }, say_status_text,
+      say_status_text);
 }
 
 EnginePage::~EnginePage() {
@@ -196,6 +199,13 @@ void EnginePage::Refresh() {
   restart_address_ = ViewUri();
   if (restart_address_.empty()) return;
   webkit_web_view_terminate_web_process(view_);
+}
+
+void EnginePage::ReloadAfterProcessEnd(const std::string& address) {
+  script_navigations_.Reset();
+  // Not a reload: after a process end the engine answers that without
+  // asking the server again, and the page may have hung on what it got.
+  webkit_web_view_load_uri(view_, address.c_str());
 }
 
 void EnginePage::OnResponsivenessChanged(bool responsive) {
@@ -428,14 +438,21 @@ void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
     // engine's signal, it loads it again in a new one.
     Glib::signal_idle().connect_once(
         [page, alive = page->alive_, address = std::exchange(page->restart_address_, {})] {
-          if (!*alive) return;
-          page->script_navigations_.Reset();
-          webkit_web_view_load_uri(page->view_, address.c_str());
+          if (*alive) page->ReloadAfterProcessEnd(address);
         });
     return;
   }
   const std::string address = page->ViewUri();
   if (address.empty()) return;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    // Another page of its process hung and the program ended the process:
+    // this page did nothing wrong and comes back by itself.
+    Glib::signal_idle().connect_once([page, alive = page->alive_, address] {
+      if (!*alive) return;
+      page->ReloadAfterProcessEnd(address);
+    });
+    return;
+  }
   // The page stays where it was, with a page that says why it is gone;
   // "refresh" brings it back.
   // The memory watch ends a process with a signal: the engine hears a crash.
