@@ -105,9 +105,11 @@ EnginePage::~EnginePage() {
   *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
-  // A process busy in a script would not hear that its page is gone.
-  if (!responsiveness_->responsive()) webkit_web_view_terminate_web_process(view_);
+  // A process busy in a script would not hear that its page is gone. The
+  // watch goes first: the status bar still says this page's hang.
+  const bool hung = !responsiveness_->responsive();
   responsiveness_.reset();
+  if (hung) webkit_web_view_terminate_web_process(view_);
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
 }

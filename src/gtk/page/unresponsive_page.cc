@@ -67,6 +67,7 @@ ResponsivenessWatch::~ResponsivenessWatch() {
   g_signal_handlers_disconnect_by_data(view_, this);
   StopTimers();
   CancelPing();
+  if (after_hang_ != 0) g_source_remove(after_hang_);
 }
 
 bool ResponsivenessWatch::responsive() const {
@@ -167,9 +168,10 @@ void ResponsivenessWatch::OnMapped(GtkWidget* /*view*/, gpointer data) {
   if (!watch->responsive()) {
     hang_said_on_screen = true;
     if (watch->shown_while_hung_) watch->shown_while_hung_();
-  } else if (hang_said_on_screen) {
-    hang_said_on_screen = false;
-    if (watch->shown_after_hang_) watch->shown_after_hang_();
+  } else if (hang_said_on_screen && watch->after_hang_ == 0) {
+    // A view comes on screen when the one before it goes, before the tabs
+    // have changed: it speaks once they have.
+    watch->after_hang_ = g_idle_add(OnShownAfterHang, watch);
   }
   if (watch->ping_ == nullptr) {
     watch->SendPing();
@@ -179,6 +181,17 @@ void ResponsivenessWatch::OnMapped(GtkWidget* /*view*/, gpointer data) {
     watch->ArmDeadline(static_cast<unsigned>(
         std::max<gint64>(0, static_cast<gint64>(kAnswerWithinMs) - waited_ms)));
   }
+}
+
+gboolean ResponsivenessWatch::OnShownAfterHang(gpointer data) {
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  watch->after_hang_ = 0;
+  if (!hang_said_on_screen || !Mapped(watch->view_) || !watch->responsive()) {
+    return G_SOURCE_REMOVE;
+  }
+  hang_said_on_screen = false;
+  if (watch->shown_after_hang_) watch->shown_after_hang_();
+  return G_SOURCE_REMOVE;
 }
 
 void ResponsivenessWatch::OnUnmapped(GtkWidget* /*view*/, gpointer data) {

@@ -58,6 +58,7 @@ class ResponsivenessWatch {
                            gpointer data);
   static gboolean OnPingTime(gpointer data);
   static gboolean OnDeadline(gpointer data);
+  static gboolean OnShownAfterHang(gpointer data);
   static void OnPingAnswered(GObject* view, GAsyncResult* result, gpointer data);
 
   WebKitWebView* view_;
@@ -77,6 +78,7 @@ class ResponsivenessWatch {
   gint64 ping_sent_ = 0;
   guint next_ping_ = 0;
   guint deadline_ = 0;
+  guint after_hang_ = 0;
 };
 
 }  // namespace tavern::gtk
