@@ -26,16 +26,23 @@ std::map<int, long> ChildCpuTimes() {
   return times;
 }
 
-// A child process that spent most of half a second on the CPU; 0 if none.
+// The child process that used the CPU most over half a second, if it did
+// in two half seconds running: the one that spins in a script (on a busy
+// machine it may get little of the CPU, but idle pages get none). 0 if none.
 int SpinningChild() {
-  const std::map<int, long> before = ChildCpuTimes();
-  Linger(std::chrono::milliseconds(500));
-  const long half_second = sysconf(_SC_CLK_TCK) / 2;
-  for (const auto& [pid, time] : ChildCpuTimes()) {
-    const auto was = before.find(pid);
-    if (was != before.end() && time - was->second > half_second / 2) return pid;
+  int busiest[2] = {0, 0};
+  for (int& pid : busiest) {
+    const std::map<int, long> before = ChildCpuTimes();
+    Linger(std::chrono::milliseconds(500));
+    long most = 2;
+    for (const auto& [child, time] : ChildCpuTimes()) {
+      const auto was = before.find(child);
+      if (was == before.end() || time - was->second <= most) continue;
+      most = time - was->second;
+      pid = child;
+    }
   }
-  return 0;
+  return busiest[0] == busiest[1] ? busiest[0] : 0;
 }
 
 bool Running(int pid) { return ChildCpuTimes().count(pid) != 0; }
