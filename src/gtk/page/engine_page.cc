@@ -109,7 +109,7 @@ EnginePage::~EnginePage() {
   // watch goes first: the status bar still says this page's hang.
   const bool hung = !responsiveness_->responsive();
   responsiveness_.reset();
-  if (hung) webkit_web_view_terminate_web_process(view_);
+  if (hung) ResponsivenessWatch::EndHungProcess(view_);
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
 }
@@ -200,7 +200,7 @@ void EnginePage::Refresh() {
   // The page loads again once its process has ended (OnWebProcessTerminated).
   restart_address_ = ViewUri();
   if (restart_address_.empty()) return;
-  webkit_web_view_terminate_web_process(view_);
+  ResponsivenessWatch::EndHungProcess(view_);
 }
 
 void EnginePage::ReloadAfterProcessEnd(const std::string& address) {
@@ -446,7 +446,7 @@ void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
   }
   const std::string address = page->ViewUri();
   if (address.empty()) return;
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+  if (ResponsivenessWatch::EndingHungProcess()) {
     // Another page of its process hung and the program ended the process:
     // this page did nothing wrong and comes back by itself.
     Glib::signal_idle().connect_once([page, alive = page->alive_, address] {

@@ -16,15 +16,18 @@ std::vector<ResponsivenessWatch*>& AllWatches() {
   return watches;
 }
 
-// The processes whose ping went unanswered, by their id.
-std::set<int>& HungProcesses() {
-  static std::set<int> processes;
+// The processes whose ping went unanswered, by the names they answer with.
+std::set<guint64>& HungProcesses() {
+  static std::set<guint64> processes;
   return processes;
 }
 
 // Whether the view on screen said last that its process hung: the status
 // bar reads so until a view that answers comes on screen.
 bool hang_said_on_screen = false;
+
+// True while the program ends a process that hangs.
+bool ending_hung_process = false;
 
 bool Mapped(WebKitWebView* view) { return gtk_widget_get_mapped(GTK_WIDGET(view)) == TRUE; }
 
@@ -75,6 +78,15 @@ bool ResponsivenessWatch::responsive() const {
          (process_ == 0 || HungProcesses().count(process_) == 0);
 }
 
+void ResponsivenessWatch::EndHungProcess(WebKitWebView* view) {
+  // The engine tells every page of the process inside this call.
+  ending_hung_process = true;
+  webkit_web_view_terminate_web_process(view);
+  ending_hung_process = false;
+}
+
+bool ResponsivenessWatch::EndingHungProcess() { return ending_hung_process; }
+
 void ResponsivenessWatch::Update() {
   const bool now = responsive();
   if (now == told_responsive_) return;
@@ -83,7 +95,7 @@ void ResponsivenessWatch::Update() {
   if (changed_) changed_(now);
 }
 
-void ResponsivenessWatch::UpdateProcess(int process) {
+void ResponsivenessWatch::UpdateProcess(guint64 process) {
   const std::vector<ResponsivenessWatch*> watches = AllWatches();
   for (ResponsivenessWatch* watch : watches) {
     if (watch->process_ == process) watch->Update();
@@ -131,14 +143,14 @@ void ResponsivenessWatch::Overdue() {
   UpdateProcess(process_);
 }
 
-void ResponsivenessWatch::Answered(int process) {
+void ResponsivenessWatch::Answered(guint64 process) {
   overdue_ = false;
   if (process == 0) {
     Update();
     return;
   }
   answered_origin_ = Origin(view_);
-  const int was = std::exchange(process_, process);
+  const guint64 was = std::exchange(process_, process);
   HungProcesses().erase(process);
   UpdateProcess(process);
   if (was != process) Update();
@@ -239,14 +251,21 @@ void ResponsivenessWatch::OnPingAnswered(GObject* view, GAsyncResult* result, gp
   auto* watch = static_cast<ResponsivenessWatch*>(data);
   g_clear_object(&watch->ping_);
   if (watch->deadline_ != 0) g_source_remove(std::exchange(watch->deadline_, 0));
-  int process = 0;
+  guint64 process = 0;
   GVariant* parameters = reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr;
-  if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_INT32)) {
-    process = g_variant_get_int32(parameters);
+  if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
+    process = g_variant_get_uint64(parameters);
   }
   g_clear_object(&reply);
   g_clear_error(&error);
-  if (Mapped(watch->view_)) watch->next_ping_ = g_timeout_add(kPingEveryMs, OnPingTime, watch);
+  if (Mapped(watch->view_)) {
+    // Counted from when the answered ping went: a hang that starts right
+    // after an answer is found within kPingEveryMs + kAnswerWithinMs.
+    const gint64 waited_ms = (g_get_monotonic_time() - watch->ping_sent_) / 1000;
+    watch->next_ping_ = g_timeout_add(
+        static_cast<unsigned>(std::max<gint64>(0, static_cast<gint64>(kPingEveryMs) - waited_ms)),
+        OnPingTime, watch);
+  }
   watch->Answered(process);
 }
 

@@ -13,13 +13,13 @@ inline constexpr const char* kUnresponsivePageText = "页面无响应";
 // Follows whether the web process of a view answers. Two sources tell: the
 // engine, which notices input left unanswered, and a ping of our own that
 // the page-process module answers from the thread that runs the page's
-// scripts. Only the view on screen is pinged, about once a second; a ping
+// scripts. Only the view on screen is pinged, every kPingEveryMs; a ping
 // left unanswered for kAnswerWithinMs means hung, and stays so until its
 // answer comes or the process ends, whatever the engine says meanwhile.
 // A hang belongs to the process: every view of that process is hung.
 class ResponsivenessWatch {
  public:
-  static constexpr unsigned kPingEveryMs = 1000;
+  static constexpr unsigned kPingEveryMs = 2000;
   static constexpr unsigned kAnswerWithinMs = 3000;
 
   // `changed` hears when the view's process stops or starts answering;
@@ -36,18 +36,23 @@ class ResponsivenessWatch {
   // Whether the view's process is known to answer (not known to be hung).
   bool responsive() const;
 
+  // Ends the web process of `view`, which hangs; every page of that process
+  // hears of its end while EndingHungProcess() is true.
+  static void EndHungProcess(WebKitWebView* view);
+  static bool EndingHungProcess();
+
  private:
   // Tells `changed_` when responsive() is no longer what it last told.
   void Update();
   // Updates every view of `process`.
-  static void UpdateProcess(int process);
+  static void UpdateProcess(guint64 process);
   void SendPing();
   void ArmDeadline(unsigned milliseconds);
   void StopTimers();
   void CancelPing();
   // The ping went unanswered for too long.
   void Overdue();
-  void Answered(int process);
+  void Answered(guint64 process);
   void ProcessEnded();
 
   static void OnEngineChanged(GObject* view, GParamSpec* property, gpointer data);
@@ -66,7 +71,7 @@ class ResponsivenessWatch {
   std::function<void()> shown_while_hung_;
   std::function<void()> shown_after_hang_;
   // The view's process as its last answer named it; 0 before any.
-  int process_ = 0;
+  guint64 process_ = 0;
   // The scheme and host the view showed at that answer.
   std::string answered_origin_;
   bool engine_unresponsive_ = false;
