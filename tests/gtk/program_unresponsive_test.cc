@@ -97,6 +97,8 @@ class HangTest : public ProgramOnGtk, public ::testing::WithParamInterface<HangC
       ASSERT_TRUE(WaitLoaded(3, OtherSiteUrl("/mate")));
       RunScript(3, "location.href = '/mate2'; ''");
       ASSERT_TRUE(WaitLoaded(3, OtherSiteUrl("/mate2")));
+      // Gone once the page is loaded again.
+      RunScript(3, "window.before = 1; ''");
     }
   }
 
@@ -167,7 +169,8 @@ TEST_P(HangTest, IsSaidAndEndsWithItsProcessWhileTheOtherPagesComeBack) {
   }
   EXPECT_TRUE(WaitFor([&] { return !Running(hung_); })) << "the hung process still runs";
 
-  // Every page that lived in the process is asked for again and answers.
+  // Every page that lived in the process is asked for again and answers;
+  // the history before it stays.
   const bool hung_tab_stays = c.action == Action::kRefresh || acted_on != 2;
   if (hung_tab_stays) {
     EXPECT_TRUE(WaitLoaded(2, hung_address_));
@@ -177,8 +180,9 @@ TEST_P(HangTest, IsSaidAndEndsWithItsProcessWhileTheOtherPagesComeBack) {
   if (c.shared && (c.action == Action::kRefresh || acted_on != 3)) {
     const int mate = boxes().size() == 3 ? 3 : 2;
     EXPECT_TRUE(WaitLoaded(mate, OtherSiteUrl("/mate2")));
+    EXPECT_EQ(RunScript(mate, "typeof window.before + ' ' + document.title"), "undefined Mate2")
+        << "not loaded again";
     EXPECT_EQ(server_.RequestCount("/mate2"), mate_requests + 1);
-    EXPECT_EQ(RunScript(mate, "document.title"), "Mate2");
     EXPECT_TRUE(webkit_web_view_can_go_back(ViewOfTab(mate))) << "the tab lost its history";
   }
   // The home page's process is another: untouched.

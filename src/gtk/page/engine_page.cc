@@ -205,8 +205,10 @@ void EnginePage::Refresh() {
 
 void EnginePage::ReloadAfterProcessEnd(const std::string& address) {
   script_navigations_.Reset();
-  // Not a reload: after a process end the engine answers that without
-  // asking the server again, and the page may have hung on what it got.
+  // Not a reload: after a process end the engine answers that from its
+  // cache without asking the server, and any page of the process may have
+  // hung on what it got. The engine adds an entry to the page's history for
+  // the new load; the entries before it stay.
   webkit_web_view_load_uri(view_, address.c_str());
 }
 
