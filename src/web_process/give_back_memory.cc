@@ -8,6 +8,8 @@
 #include <malloc.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include "web_process/answer_ping.h"
+
 namespace {
 
 // After a close, the engine's own tear-down (frames, layers) goes on for a
@@ -58,4 +60,5 @@ void OnPageCreated(WebKitWebExtension* /*extension*/, WebKitWebPage* page, gpoin
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* loaded) {
   g_signal_connect(loaded, "page-created", G_CALLBACK(OnPageCreated), nullptr);
+  AnswerPings(loaded);
 }

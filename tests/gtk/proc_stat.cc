@@ -8,8 +8,14 @@
 namespace tavern::testing {
 
 std::vector<std::string> StatFields(const std::string& proc_folder) {
-  std::ifstream in(proc_folder + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string stat;
+  try {
+    std::ifstream in(proc_folder + "/stat");
+    stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // The process ended while its file was read.
+    return {};
+  }
   // The command name may hold spaces and parentheses; it ends at the last ')'.
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return {};

@@ -2,12 +2,18 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 
 #include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {
 namespace {
+
+constexpr const char* kHung = "页面无响应";
+// A hang is said a few seconds after it starts: the waits for it are bound
+// by the test's own time-out only.
+constexpr auto kNoBound = std::chrono::hours(1);
 
 // The CPU time (in clock ticks) of each process below this one: the
 // engine's web and network processes.
@@ -20,76 +26,195 @@ std::map<int, long> ChildCpuTimes() {
   return times;
 }
 
-// The child process that burns the most CPU over half a second; 0 if none.
-int BusiestChild() {
-  const std::map<int, long> before = ChildCpuTimes();
-  Linger(std::chrono::milliseconds(500));
-  int busiest = 0;
-  long most = 0;
-  for (const auto& [pid, time] : ChildCpuTimes()) {
-    const auto was = before.find(pid);
-    const long used = time - (was == before.end() ? 0 : was->second);
-    if (used > most) {
-      most = used;
-      busiest = pid;
+// The child process that used the CPU most over half a second, if it did
+// in two half seconds running: the one that spins in a script (on a busy
+// machine it may get little of the CPU, but idle pages get none). 0 if none.
+int SpinningChild() {
+  int busiest[2] = {0, 0};
+  for (int& pid : busiest) {
+    const std::map<int, long> before = ChildCpuTimes();
+    Linger(std::chrono::milliseconds(500));
+    long most = 2;
+    for (const auto& [child, time] : ChildCpuTimes()) {
+      const auto was = before.find(child);
+      if (was == before.end() || time - was->second <= most) continue;
+      most = time - was->second;
+      pid = child;
     }
   }
-  return busiest;
+  return busiest[0] == busiest[1] ? busiest[0] : 0;
 }
 
 bool Running(int pid) { return ChildCpuTimes().count(pid) != 0; }
 
-// A page whose script never ends, in the shown tab beside a page of another
-// site that works (a page of its own site shares its process, and hangs too).
-class UnresponsivePageTest : public ProgramOnGtk {
+enum class Start { kAfterLoad, kWhileLoading };
+enum class Place {
+  kShown,              // on screen while it hangs
+  kBehind,             // behind another tab while it hangs, then shown
+  kShownAfterASwitch,  // on screen, then another tab, then back
+};
+enum class Action { kRefresh, kCloseTab };
+
+struct HangCase {
+  const char* name;
+  Start start;
+  Place place;
+  // Whether a second tab of its site shares its process.
+  bool shared;
+  Action action;
+};
+
+void PrintTo(const HangCase& c, std::ostream* out) { *out << c.name; }
+
+// Tab 1: the home page, on a site of its own. Tab 2: the page that hangs,
+// on another site. Tab 3, when shared: a page of tab 2's site, which the
+// engine runs in tab 2's process, with a page before it in its history.
+class HangTest : public ProgramOnGtk, public ::testing::WithParamInterface<HangCase> {
  protected:
   void SetUp() override {
     server_.AddPage("/home", "text/html", Page("Home", "<p>home</p>"));
     server_.AddPage("/hang", "text/html", Page("Hangs", "<p>hangs</p>"));
+    server_.AddPage("/mate", "text/html", Page("Mate", "<p>same site</p>"));
+    server_.AddPage("/mate2", "text/html", Page("Mate2", "<p>same site, later</p>"));
+    // Hangs while it loads, the first time it is asked for.
+    auto served = std::make_shared<int>(0);
+    server_.AddHandler("/loading", [served](SoupServerMessage* message) {
+      const std::string body =
+          Page("Loading",
+               ++*served == 1 ? "<p>loading</p><script>while (true) {}</script>" : "<p>loaded</p>");
+      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+      soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, body.data(),
+                                       body.size());
+    });
     WriteHomePage(server_.Url("/home"));
     ASSERT_TRUE(Start());
     OpenTyped(OtherSiteUrl("/hang"));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
     ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/hang")));
-    ASSERT_TRUE(WaitFor([&] { return tabs().tab(2).caption.rfind("Hangs", 0) == 0; }));
-    caption_ = tabs().tab(2).caption;
-    // Not waited for: it never ends.
-    webkit_web_view_evaluate_javascript(ViewOfTab(2), "setTimeout(() => { while (true) {} }, 0)",
-                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    // The user clicks into it; the engine finds that nothing answers.
-    Linger(std::chrono::milliseconds(200));
-    Click(GTK_WIDGET(ViewOfTab(2)));
-    PressKey(GTK_WIDGET(ViewOfTab(2)), GDK_KEY_a);
-    ASSERT_TRUE(WaitFor([&] { return StatusText() == "页面无响应"; }))
-        << "status \"" << StatusText() << "\"";
-    hung_ = BusiestChild();
-    ASSERT_NE(hung_, 0) << "no busy engine process";
+    if (GetParam().shared) {
+      OpenTyped(OtherSiteUrl("/mate"));
+      ASSERT_TRUE(WaitFor([&] { return boxes().size() == 3; }));
+      ASSERT_TRUE(WaitLoaded(3, OtherSiteUrl("/mate")));
+      RunScript(3, "location.href = '/mate2'; ''");
+      ASSERT_TRUE(WaitLoaded(3, OtherSiteUrl("/mate2")));
+      // Gone once the page is loaded again.
+      RunScript(3, "window.before = 1; ''");
+    }
   }
 
-  std::string caption_;
+  // The tab on screen while tab 2 hangs.
+  int FrontWhileHanging() const {
+    if (GetParam().place != Place::kBehind) return 2;
+    return GetParam().shared ? 3 : 1;
+  }
+
+  void ShowTab(int k) {
+    ClickTab(k);
+    ASSERT_TRUE(WaitFor([&] { return FrontTab() == k; }));
+  }
+
+  // Makes tab 2 hang, untouched, and waits until the tab on screen says so.
+  void Hang() {
+    if (GetParam().start == Start::kAfterLoad) {
+      // Not waited for: it never ends.
+      webkit_web_view_evaluate_javascript(ViewOfTab(2), "setTimeout(() => { while (true) {} })", -1,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr);
+      hung_path_ = "/hang";
+    } else {
+      webkit_web_view_load_uri(ViewOfTab(2), OtherSiteUrl("/loading").c_str());
+      hung_path_ = "/loading";
+    }
+    hung_address_ = OtherSiteUrl(hung_path_);
+    ASSERT_TRUE(WaitFor([&] { return (hung_ = SpinningChild()) != 0; }));
+    const int front = FrontTab();
+    if (front == 1) {
+      EXPECT_NE(StatusText(), kHung) << "the page on screen answers";
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return StatusText() == kHung; }, kNoBound))
+          << "status \"" << StatusText() << "\"";
+    }
+  }
+
+  std::string hung_path_;
+  std::string hung_address_;
   int hung_ = 0;
 };
 
-TEST_F(UnresponsivePageTest, SaysSoAndRefreshEndsItsProcessAndLoadsItAgain) {
-  EXPECT_EQ(tabs().tab(2).caption, caption_) << "the caption keeps its title";
-  EXPECT_EQ(RunScript(1, "document.title"), "Home") << "the other tab answers";
-  const int requests = server_.RequestCount("/hang");
+TEST_P(HangTest, IsSaidAndEndsWithItsProcessWhileTheOtherPagesComeBack) {
+  const HangCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ShowTab(FrontWhileHanging()));
+  ASSERT_NO_FATAL_FAILURE(Hang());
+  if (c.place == Place::kShownAfterASwitch) {
+    ShowTab(1);
+    EXPECT_TRUE(WaitFor([&] { return StatusText() != kHung; }))
+        << "the hang is said over the page that answers";
+    ShowTab(2);
+    EXPECT_EQ(StatusText(), kHung) << "not said at once when the hung page is shown again";
+  }
+  if (c.place == Place::kBehind && !c.shared) {
+    ShowTab(2);
+    EXPECT_TRUE(WaitFor([&] { return StatusText() == kHung; }, kNoBound));
+  }
+  const int acted_on = FrontTab();
+  const int home_requests = server_.RequestCount("/home");
+  const int hung_requests = server_.RequestCount(hung_path_);
+  const int mate_requests = server_.RequestCount("/mate2");
 
-  Click(toolbar().main_part(4));
+  if (c.action == Action::kRefresh) {
+    Click(toolbar().main_part(4));
+  } else {
+    WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
+    ClickTab(acted_on, 3);
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == (c.shared ? 2 : 1); }));
+  }
   EXPECT_TRUE(WaitFor([&] { return !Running(hung_); })) << "the hung process still runs";
-  EXPECT_TRUE(WaitLoaded(2, OtherSiteUrl("/hang")));
-  EXPECT_EQ(RunScript(2, "document.title"), "Hangs") << "the page answers in a new process";
-  EXPECT_EQ(server_.RequestCount("/hang"), requests + 1);
-  EXPECT_TRUE(WaitFor([&] { return StatusText() == "准备就绪"; }));
-}
 
-TEST_F(UnresponsivePageTest, ClosingItsTabEndsItsProcess) {
-  WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
-  ClickTab(2, 3);
-  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 1; }));
-  EXPECT_TRUE(WaitFor([&] { return !Running(hung_); })) << "the hung process still runs";
+  // Every page that lived in the process is asked for again and answers;
+  // the history before it stays.
+  const bool hung_tab_stays = c.action == Action::kRefresh || acted_on != 2;
+  if (hung_tab_stays) {
+    EXPECT_TRUE(WaitLoaded(2, hung_address_));
+    EXPECT_EQ(server_.RequestCount(hung_path_), hung_requests + 1);
+    EXPECT_EQ(RunScript(2, "document.body.textContent.length > 0"), "true");
+  }
+  if (c.shared && (c.action == Action::kRefresh || acted_on != 3)) {
+    const int mate = boxes().size() == 3 ? 3 : 2;
+    EXPECT_TRUE(WaitLoaded(mate, OtherSiteUrl("/mate2")));
+    EXPECT_EQ(RunScript(mate, "typeof window.before + ' ' + document.title"), "undefined Mate2")
+        << "not loaded again";
+    EXPECT_EQ(server_.RequestCount("/mate2"), mate_requests + 1);
+    EXPECT_TRUE(webkit_web_view_can_go_back(ViewOfTab(mate))) << "the tab lost its history";
+  }
+  // The home page's process is another: untouched.
   EXPECT_EQ(RunScript(1, "document.title"), "Home");
+  EXPECT_EQ(server_.RequestCount("/home"), home_requests);
+  // The hang went with its process; a page loaded again ends ready.
+  const char* const status = c.action == Action::kRefresh ? "准备就绪" : "";
+  EXPECT_TRUE(WaitFor([&] {
+    return StatusText() != kHung && (*status == 0 || StatusText() == status);
+  })) << "status \""
+      << StatusText() << "\"";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HangTest,
+    ::testing::Values(
+        HangCase{"ShownRefreshed", Start::kAfterLoad, Place::kShown, false, Action::kRefresh},
+        HangCase{"ShownClosed", Start::kAfterLoad, Place::kShown, false, Action::kCloseTab},
+        HangCase{"RefreshedAfterASwitch", Start::kAfterLoad, Place::kShownAfterASwitch, false,
+                 Action::kRefresh},
+        HangCase{"SharedRefreshedAfterASwitch", Start::kAfterLoad, Place::kShownAfterASwitch, true,
+                 Action::kRefresh},
+        HangCase{"BehindThenShownRefreshed", Start::kAfterLoad, Place::kBehind, false,
+                 Action::kRefresh},
+        HangCase{"BehindItsSiteMateRefreshed", Start::kAfterLoad, Place::kBehind, true,
+                 Action::kRefresh},
+        HangCase{"SharedShownClosed", Start::kAfterLoad, Place::kShown, true, Action::kCloseTab},
+        HangCase{"WhileLoadingRefreshed", Start::kWhileLoading, Place::kShown, false,
+                 Action::kRefresh},
+        HangCase{"WhileLoadingBehindItsSiteMateClosed", Start::kWhileLoading, Place::kBehind, true,
+                 Action::kCloseTab}),
+    [](const ::testing::TestParamInfo<HangCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tavern::testing

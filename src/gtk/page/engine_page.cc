@@ -92,21 +92,26 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view_, "print", G_CALLBACK(OnScriptPrint), this);
   g_signal_connect(history_, "changed", G_CALLBACK(OnHistoryChanged), this);
+  // On screen, the status bar reads what the page says of itself: its hang,
+  // or, after another page's hang, its own status text.
+  const auto say_status_text = [this] {
+    if (const auto handler = events_.status_text_change) handler();
+  };
   responsiveness_ = std::make_unique<ResponsivenessWatch>(
-      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); },
-      [this] {
-        if (const auto handler = events_.status_text_change) handler();
-      });
+      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); }, say_status_text,
+      say_status_text);
 }
 
 EnginePage::~EnginePage() {
   *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
-  // A process busy in a script would not hear that its page is gone.
-  if (!responsiveness_->responsive()) webkit_web_view_terminate_web_process(view_);
+  // A process busy in a script would not hear that its page is gone. The
+  // watch goes first: the status bar still says this page's hang.
+  const bool hung = !responsiveness_->responsive();
   responsiveness_.reset();
   find_box_.reset();
+  if (hung) ResponsivenessWatch::EndHungProcess(view_);
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
 }
@@ -204,7 +209,16 @@ void EnginePage::Refresh() {
   // The page loads again once its process has ended (OnWebProcessTerminated).
   restart_address_ = ViewUri();
   if (restart_address_.empty()) return;
-  webkit_web_view_terminate_web_process(view_);
+  ResponsivenessWatch::EndHungProcess(view_);
+}
+
+void EnginePage::ReloadAfterProcessEnd(const std::string& address) {
+  script_navigations_.Reset();
+  // Not a reload: after a process end the engine answers that from its
+  // cache without asking the server, and any page of the process may have
+  // hung on what it got. The engine adds an entry to the page's history for
+  // the new load; the entries before it stay.
+  webkit_web_view_load_uri(view_, address.c_str());
 }
 
 void EnginePage::OnResponsivenessChanged(bool responsive) {
@@ -437,14 +451,21 @@ void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
     // engine's signal, it loads it again in a new one.
     Glib::signal_idle().connect_once(
         [page, alive = page->alive_, address = std::exchange(page->restart_address_, {})] {
-          if (!*alive) return;
-          page->script_navigations_.Reset();
-          webkit_web_view_load_uri(page->view_, address.c_str());
+          if (*alive) page->ReloadAfterProcessEnd(address);
         });
     return;
   }
   const std::string address = page->ViewUri();
   if (address.empty()) return;
+  if (ResponsivenessWatch::EndingHungProcess()) {
+    // Another page of its process hung and the program ended the process:
+    // this page did nothing wrong and comes back by itself.
+    Glib::signal_idle().connect_once([page, alive = page->alive_, address] {
+      if (!*alive) return;
+      page->ReloadAfterProcessEnd(address);
+    });
+    return;
+  }
   // The page stays where it was, with a page that says why it is gone;
   // "refresh" brings it back.
   // The memory watch ends a process with a signal: the engine hears a crash.

@@ -64,6 +64,8 @@ class EnginePage final : public Page {
   // Refresh: a page whose web process does not answer gets a new one.
   void Refresh();
   void OnResponsivenessChanged(bool responsive);
+  // Asks for the page at `address` again after its process has ended.
+  void ReloadAfterProcessEnd(const std::string& address);
   // Raises the new-window event for `address`; its result, or false when
   // the page went meanwhile.
   HandlerResult RaiseNewWindow(const std::string& address);

@@ -1,29 +1,272 @@
 #include "gtk/page/unresponsive_page.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tavern::gtk {
+namespace {
+
+constexpr const char* kPing = "ping";
+
+std::vector<ResponsivenessWatch*>& AllWatches() {
+  static std::vector<ResponsivenessWatch*> watches;
+  return watches;
+}
+
+// The processes whose ping went unanswered, by the names they answer with.
+std::set<guint64>& HungProcesses() {
+  static std::set<guint64> processes;
+  return processes;
+}
+
+// Whether the view on screen said last that its process hung: the status
+// bar reads so until a view that answers comes on screen.
+bool hang_said_on_screen = false;
+
+// True while the program ends a process that hangs.
+bool ending_hung_process = false;
+
+bool Mapped(WebKitWebView* view) { return gtk_widget_get_mapped(GTK_WIDGET(view)) == TRUE; }
+
+// Scheme and host of the view's address: a page moves to another process
+// only when they change.
+std::string Origin(WebKitWebView* view) {
+  const char* address = webkit_web_view_get_uri(view);
+  if (address == nullptr) return "";
+  GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) return "";
+  const char* host = g_uri_get_host(uri);
+  std::string origin = std::string(g_uri_get_scheme(uri)) + "://" + (host != nullptr ? host : "");
+  g_uri_unref(uri);
+  return origin;
+}
+
+}  // namespace
 
 ResponsivenessWatch::ResponsivenessWatch(WebKitWebView* view,
                                          std::function<void(bool responsive)> changed,
-                                         std::function<void()> shown_while_hung)
-    : view_(view), changed_(std::move(changed)), shown_while_hung_(std::move(shown_while_hung)) {
-  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnChanged), this);
+                                         std::function<void()> shown_while_hung,
+                                         std::function<void()> shown_after_hang)
+    : view_(view),
+      changed_(std::move(changed)),
+      shown_while_hung_(std::move(shown_while_hung)),
+      shown_after_hang_(std::move(shown_after_hang)),
+      engine_unresponsive_(webkit_web_view_get_is_web_process_responsive(view) == FALSE) {
+  told_responsive_ = responsive();
+  AllWatches().push_back(this);
+  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnEngineChanged), this);
   g_signal_connect(view_, "map", G_CALLBACK(OnMapped), this);
+  g_signal_connect(view_, "unmap", G_CALLBACK(OnUnmapped), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnTerminated), this);
+  if (Mapped(view_)) SendPing();
 }
 
-ResponsivenessWatch::~ResponsivenessWatch() { g_signal_handlers_disconnect_by_data(view_, this); }
+ResponsivenessWatch::~ResponsivenessWatch() {
+  std::erase(AllWatches(), this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  StopTimers();
+  CancelPing();
+  if (after_hang_ != 0) g_source_remove(after_hang_);
+}
 
 bool ResponsivenessWatch::responsive() const {
-  return webkit_web_view_get_is_web_process_responsive(view_) == TRUE;
+  return !engine_unresponsive_ && !overdue_ &&
+         (process_ == 0 || HungProcesses().count(process_) == 0);
 }
 
-void ResponsivenessWatch::OnChanged(GObject* /*view*/, GParamSpec* /*property*/, gpointer data) {
+void ResponsivenessWatch::EndHungProcess(WebKitWebView* view) {
+  // The engine tells every page of the process inside this call.
+  ending_hung_process = true;
+  webkit_web_view_terminate_web_process(view);
+  ending_hung_process = false;
+}
+
+bool ResponsivenessWatch::EndingHungProcess() { return ending_hung_process; }
+
+void ResponsivenessWatch::Update() {
+  const bool now = responsive();
+  if (now == told_responsive_) return;
+  told_responsive_ = now;
+  if (Mapped(view_)) hang_said_on_screen = !now;
+  if (changed_) changed_(now);
+}
+
+void ResponsivenessWatch::UpdateProcess(guint64 process) {
+  const std::vector<ResponsivenessWatch*> watches = AllWatches();
+  for (ResponsivenessWatch* watch : watches) {
+    if (watch->process_ == process) watch->Update();
+  }
+}
+
+void ResponsivenessWatch::SendPing() {
+  if (ping_ != nullptr || !Mapped(view_)) return;
+  // A view without an address has no process to ask, and asking would
+  // start one.
+  if (webkit_web_view_get_uri(view_) == nullptr) {
+    next_ping_ = g_timeout_add(kPingEveryMs, OnPingTime, this);
+    return;
+  }
+  ping_ = g_cancellable_new();
+  ping_sent_ = g_get_monotonic_time();
+  webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kPing, nullptr), ping_,
+                                       OnPingAnswered, this);
+  ArmDeadline(kAnswerWithinMs);
+}
+
+void ResponsivenessWatch::ArmDeadline(unsigned milliseconds) {
+  if (deadline_ != 0) g_source_remove(deadline_);
+  deadline_ = g_timeout_add(milliseconds, OnDeadline, this);
+}
+
+void ResponsivenessWatch::StopTimers() {
+  if (next_ping_ != 0) g_source_remove(std::exchange(next_ping_, 0));
+  if (deadline_ != 0) g_source_remove(std::exchange(deadline_, 0));
+}
+
+void ResponsivenessWatch::CancelPing() {
+  if (ping_ == nullptr) return;
+  g_cancellable_cancel(ping_);
+  g_clear_object(&ping_);
+}
+
+void ResponsivenessWatch::Overdue() {
+  overdue_ = true;
+  if (process_ == 0) {
+    Update();
+    return;
+  }
+  HungProcesses().insert(process_);
+  UpdateProcess(process_);
+}
+
+void ResponsivenessWatch::Answered(guint64 process) {
+  overdue_ = false;
+  if (process == 0) {
+    Update();
+    return;
+  }
+  answered_origin_ = Origin(view_);
+  const guint64 was = std::exchange(process_, process);
+  HungProcesses().erase(process);
+  UpdateProcess(process);
+  if (was != process) Update();
+}
+
+void ResponsivenessWatch::ProcessEnded() {
+  if (process_ != 0) HungProcesses().erase(std::exchange(process_, 0));
+  overdue_ = false;
+  engine_unresponsive_ = webkit_web_view_get_is_web_process_responsive(view_) == FALSE;
+  CancelPing();
+  StopTimers();
+  Update();
+  // The page's next load starts a new process; it is asked after that.
+  if (Mapped(view_)) next_ping_ = g_timeout_add(kPingEveryMs, OnPingTime, this);
+}
+
+void ResponsivenessWatch::OnEngineChanged(GObject* /*view*/, GParamSpec* /*property*/,
+                                          gpointer data) {
   auto* watch = static_cast<ResponsivenessWatch*>(data);
-  if (watch->changed_) watch->changed_(watch->responsive());
+  watch->engine_unresponsive_ =
+      webkit_web_view_get_is_web_process_responsive(watch->view_) == FALSE;
+  watch->Update();
 }
 
 void ResponsivenessWatch::OnMapped(GtkWidget* /*view*/, gpointer data) {
   auto* watch = static_cast<ResponsivenessWatch*>(data);
-  if (!watch->responsive() && watch->shown_while_hung_) watch->shown_while_hung_();
+  if (!watch->responsive()) {
+    hang_said_on_screen = true;
+    if (watch->shown_while_hung_) watch->shown_while_hung_();
+  } else if (hang_said_on_screen && watch->after_hang_ == 0) {
+    // A view comes on screen when the one before it goes, before the tabs
+    // have changed: it speaks once they have.
+    watch->after_hang_ = g_idle_add(OnShownAfterHang, watch);
+  }
+  if (watch->ping_ == nullptr) {
+    watch->SendPing();
+  } else if (!watch->overdue_) {
+    // A ping sent before the view was hidden still counts from when it went.
+    const gint64 waited_ms = (g_get_monotonic_time() - watch->ping_sent_) / 1000;
+    watch->ArmDeadline(static_cast<unsigned>(
+        std::max<gint64>(0, static_cast<gint64>(kAnswerWithinMs) - waited_ms)));
+  }
+}
+
+gboolean ResponsivenessWatch::OnShownAfterHang(gpointer data) {
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  watch->after_hang_ = 0;
+  if (!hang_said_on_screen || !Mapped(watch->view_) || !watch->responsive()) {
+    return G_SOURCE_REMOVE;
+  }
+  hang_said_on_screen = false;
+  if (watch->shown_after_hang_) watch->shown_after_hang_();
+  return G_SOURCE_REMOVE;
+}
+
+void ResponsivenessWatch::OnUnmapped(GtkWidget* /*view*/, gpointer data) {
+  static_cast<ResponsivenessWatch*>(data)->StopTimers();
+}
+
+void ResponsivenessWatch::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event,
+                                        gpointer data) {
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  if (event != WEBKIT_LOAD_COMMITTED || watch->process_ == 0) return;
+  // Another site may have moved the page to another process: the next
+  // answer names it.
+  if (Origin(watch->view_) != watch->answered_origin_) watch->process_ = 0;
+}
+
+void ResponsivenessWatch::OnTerminated(WebKitWebView* /*view*/,
+                                       WebKitWebProcessTerminationReason /*reason*/,
+                                       gpointer data) {
+  static_cast<ResponsivenessWatch*>(data)->ProcessEnded();
+}
+
+gboolean ResponsivenessWatch::OnPingTime(gpointer data) {
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  watch->next_ping_ = 0;
+  watch->SendPing();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean ResponsivenessWatch::OnDeadline(gpointer data) {
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  watch->deadline_ = 0;
+  watch->Overdue();
+  return G_SOURCE_REMOVE;
+}
+
+void ResponsivenessWatch::OnPingAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  // A cancelled ping's watch may be gone.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  g_clear_object(&watch->ping_);
+  if (watch->deadline_ != 0) g_source_remove(std::exchange(watch->deadline_, 0));
+  guint64 process = 0;
+  GVariant* parameters = reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr;
+  if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
+    process = g_variant_get_uint64(parameters);
+  }
+  g_clear_object(&reply);
+  g_clear_error(&error);
+  if (Mapped(watch->view_)) {
+    // Counted from when the answered ping went: a hang that starts right
+    // after an answer is found within kPingEveryMs + kAnswerWithinMs.
+    const gint64 waited_ms = (g_get_monotonic_time() - watch->ping_sent_) / 1000;
+    watch->next_ping_ = g_timeout_add(
+        static_cast<unsigned>(std::max<gint64>(0, static_cast<gint64>(kPingEveryMs) - waited_ms)),
+        OnPingTime, watch);
+  }
+  watch->Answered(process);
 }
 
 }  // namespace tavern::gtk

@@ -3,33 +3,87 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <string>
 
 namespace tavern::gtk {
 
 // What a page's status text reads while its web process does not answer.
 inline constexpr const char* kUnresponsivePageText = "页面无响应";
 
-// Follows whether the web process of a view answers.
+// Follows whether the web process of a view answers. Two sources tell: the
+// engine, which notices input left unanswered, and a ping of our own that
+// the page-process module answers from the thread that runs the page's
+// scripts. Only the view on screen is pinged, every kPingEveryMs; a ping
+// left unanswered for kAnswerWithinMs means hung, and stays so until its
+// answer comes or the process ends, whatever the engine says meanwhile.
+// A hang belongs to the process: every view of that process is hung.
 class ResponsivenessWatch {
  public:
-  // `changed` hears when the engine finds that the process stopped or
-  // started answering; `shown_while_hung` when the view comes on screen
-  // while it does not answer.
+  static constexpr unsigned kPingEveryMs = 2000;
+  static constexpr unsigned kAnswerWithinMs = 3000;
+
+  // `changed` hears when the view's process stops or starts answering;
+  // `shown_while_hung` when the view comes on screen while it does not
+  // answer; `shown_after_hang` when it comes on screen, answering, after a
+  // view on screen said that its own process hung.
   ResponsivenessWatch(WebKitWebView* view, std::function<void(bool responsive)> changed,
-                      std::function<void()> shown_while_hung);
+                      std::function<void()> shown_while_hung,
+                      std::function<void()> shown_after_hang);
   ~ResponsivenessWatch();
   ResponsivenessWatch(const ResponsivenessWatch&) = delete;
   ResponsivenessWatch& operator=(const ResponsivenessWatch&) = delete;
 
+  // Whether the view's process is known to answer (not known to be hung).
   bool responsive() const;
 
+  // Ends the web process of `view`, which hangs; every page of that process
+  // hears of its end while EndingHungProcess() is true.
+  static void EndHungProcess(WebKitWebView* view);
+  static bool EndingHungProcess();
+
  private:
-  static void OnChanged(GObject* view, GParamSpec* property, gpointer data);
+  // Tells `changed_` when responsive() is no longer what it last told.
+  void Update();
+  // Updates every view of `process`.
+  static void UpdateProcess(guint64 process);
+  void SendPing();
+  void ArmDeadline(unsigned milliseconds);
+  void StopTimers();
+  void CancelPing();
+  // The ping went unanswered for too long.
+  void Overdue();
+  void Answered(guint64 process);
+  void ProcessEnded();
+
+  static void OnEngineChanged(GObject* view, GParamSpec* property, gpointer data);
   static void OnMapped(GtkWidget* view, gpointer data);
+  static void OnUnmapped(GtkWidget* view, gpointer data);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                           gpointer data);
+  static gboolean OnPingTime(gpointer data);
+  static gboolean OnDeadline(gpointer data);
+  static gboolean OnShownAfterHang(gpointer data);
+  static void OnPingAnswered(GObject* view, GAsyncResult* result, gpointer data);
 
   WebKitWebView* view_;
   std::function<void(bool responsive)> changed_;
   std::function<void()> shown_while_hung_;
+  std::function<void()> shown_after_hang_;
+  // The view's process as its last answer named it; 0 before any.
+  guint64 process_ = 0;
+  // The scheme and host the view showed at that answer.
+  std::string answered_origin_;
+  bool engine_unresponsive_ = false;
+  // Whether this view's own ping went unanswered (its process unknown).
+  bool overdue_ = false;
+  bool told_responsive_ = true;
+  // The ping waiting for its answer, if any, and when it went.
+  GCancellable* ping_ = nullptr;
+  gint64 ping_sent_ = 0;
+  guint next_ping_ = 0;
+  guint deadline_ = 0;
+  guint after_hang_ = 0;
 };
 
 }  // namespace tavern::gtk

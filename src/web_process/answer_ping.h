@@ -1,0 +1,9 @@
+#pragma once
+
+#include <webkit2/webkit-web-extension.h>
+
+// Has every page of the process answer the program's "ping" message. The
+// answer comes from the thread that runs the page's scripts, so a page whose
+// script never ends leaves it unanswered: that is how the program finds a
+// hang while nobody touches the page.
+void AnswerPings(WebKitWebExtension* extension);
