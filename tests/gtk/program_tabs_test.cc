@@ -69,7 +69,9 @@ TEST_F(TabsTest, ClosingTheOnlyPageLeavesTheBlankTabAlone) {
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(tabs().TabCount(), 1);
   EXPECT_EQ(tabs().CurrentTab(), 0);
-  EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(tab_view().tab_label(0)->gobj())));
+  // The strip shows the blank tab's label again once it has laid itself out.
+  EXPECT_TRUE(
+      WaitFor([&] { return gtk_widget_get_mapped(GTK_WIDGET(tab_view().tab_label(0)->gobj())); }));
   EXPECT_EQ(address_box().text(), "kept");
   // With no page the pop-up's item does nothing. The choice is handled
   // inside the click's dispatch, which has ended when `chosen` is seen here.
