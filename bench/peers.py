@@ -14,7 +14,7 @@ import tempfile
 import time
 
 import processes
-from harness import xdotool
+from harness import quiet_desktop, xdotool
 from programs import Program
 
 # The peers run as this user when the benchmark runs as root: Chromium's
@@ -96,17 +96,11 @@ class PeerHome:
         for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME",
                      "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XAUTHORITY"):
             env.pop(name, None)
+        # No session bus, as for the browser (GNOME Web starts its own).
+        env.update(quiet_desktop(self.path))
         env.update(
             HOME=self.path,
-            # No session bus, as for the browser (GNOME Web starts its own).
-            DBUS_SESSION_BUS_ADDRESS="disabled:",
             USER=USER if os.geteuid() == 0 else env.get("USER", ""),
-            NO_AT_BRIDGE="1",
-            GTK_USE_PORTAL="0",
-            XDG_CACHE_HOME=os.path.join(self.path, "cache"),
-            XDG_DATA_HOME=os.path.join(self.path, "data"),
-            XDG_CONFIG_HOME=os.path.join(self.path, "config"),
-            XDG_RUNTIME_DIR=os.path.join(self.path, "runtime"),
             http_proxy=DEAD_PROXY, https_proxy=DEAD_PROXY, all_proxy=DEAD_PROXY,
             no_proxy=NO_PROXY_FOR,
         )

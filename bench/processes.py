@@ -10,8 +10,8 @@ from harness import command_name, descendants, stat_fields, web_processes  # noq
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def in_group(pgid):
-    """The live processes of process group `pgid`."""
+def _live_where(field, value):
+    """The live processes whose stat field `field` (after the name) is `value`."""
     members = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -20,24 +20,19 @@ def in_group(pgid):
             fields = stat_fields(int(entry))
         except (OSError, IndexError):
             continue
-        if int(fields[2]) == pgid and fields[0] != "Z":
+        if int(fields[field]) == value and fields[0] != "Z":
             members.append(int(entry))
     return members
 
 
+def in_group(pgid):
+    """The live processes of process group `pgid`."""
+    return _live_where(2, pgid)
+
+
 def in_session(sid):
     """The live processes of session `sid`, its leader first."""
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            fields = stat_fields(int(entry))
-        except (OSError, IndexError):
-            continue
-        if int(fields[3]) == sid and fields[0] != "Z":
-            members.append(int(entry))
-    return sorted(members, key=lambda pid: pid != sid)
+    return sorted(_live_where(3, sid), key=lambda pid: pid != sid)
 
 
 def web_process_count(pid):

@@ -115,6 +115,22 @@ def role(node):
     return node.getRoleName()
 
 
+def application(match, timeout=30):
+    """The first application on the accessibility bus that `match` picks
+    within `timeout` seconds, or None."""
+    import pyatspi
+
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            candidate = desktop.getChildAtIndex(i)
+            if candidate is not None and match(candidate):
+                return candidate
+        time.sleep(0.2)
+    return None
+
+
 def inner(run):
     import pyatspi
 
@@ -127,15 +143,7 @@ def inner(run):
     program = subprocess.Popen([os.path.join(run, "tavern-browser")], cwd=run, stderr=log)
     results = Failures()
     try:
-        app = None
-        deadline = time.monotonic() + 30
-        while app is None and time.monotonic() < deadline:
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                candidate = desktop.getChildAtIndex(i)
-                if candidate is not None and candidate.name == "tavern-browser":
-                    app = candidate
-            time.sleep(0.2)
+        app = application(lambda candidate: candidate.name == "tavern-browser")
         results.check(app is not None, "the program is on the accessibility bus")
         if app is None:
             return 1
@@ -286,15 +294,7 @@ def close_with_the_close_box(run, results):
     log = tempfile.TemporaryFile()
     program = subprocess.Popen([os.path.join(run, "tavern-browser")], cwd=run, stderr=log)
     try:
-        app = None
-        deadline = time.monotonic() + 30
-        while app is None and time.monotonic() < deadline:
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                candidate = desktop.getChildAtIndex(i)
-                if candidate is not None and candidate.get_process_id() == program.pid:
-                    app = candidate
-            time.sleep(0.2)
+        app = application(lambda candidate: candidate.get_process_id() == program.pid)
         results.check(app is not None, "the second run is on the accessibility bus")
         if app is None:
             return

@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PageServer, Program, gbk_config, web_processes, xdotool
+from harness import PageServer, Program, gbk_config, quiet_desktop, web_processes, xdotool
 
 PACKAGES = None
 NAME = "tavern-browser"
@@ -84,16 +84,7 @@ class Member:
 
     def environment(self):
         env = dict(os.environ)
-        env.update(
-            HOME=self.home,
-            DBUS_SESSION_BUS_ADDRESS="disabled:",
-            NO_AT_BRIDGE="1",
-            GTK_USE_PORTAL="0",
-            XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-            XDG_DATA_HOME=os.path.join(self.home, "data"),
-            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-            XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"),
-        )
+        env.update(quiet_desktop(self.home), HOME=self.home)
         if self.xauthority:
             env["XAUTHORITY"] = self.xauthority
         return env

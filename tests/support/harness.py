@@ -86,6 +86,20 @@ def gbk_config(home_page):
     return ("[主页]\r\nhomepage=%s\r\n" % home_page).encode("gbk")
 
 
+def quiet_desktop(home):
+    """The environment of a quiet desktop in folder `home`: no session bus,
+    no accessibility bus, no portals, and XDG folders of its own."""
+    return dict(
+        DBUS_SESSION_BUS_ADDRESS="disabled:",
+        NO_AT_BRIDGE="1",
+        GTK_USE_PORTAL="0",
+        XDG_CACHE_HOME=os.path.join(home, "cache"),
+        XDG_DATA_HOME=os.path.join(home, "data"),
+        XDG_CONFIG_HOME=os.path.join(home, "config"),
+        XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+    )
+
+
 class RunFolder:
     """A folder holding a copy of the program, as an installation would."""
 
@@ -118,15 +132,7 @@ class RunFolder:
 
     def environment(self):
         env = dict(os.environ)
-        env.update(
-            DBUS_SESSION_BUS_ADDRESS="disabled:",
-            NO_AT_BRIDGE="1",
-            GTK_USE_PORTAL="0",
-            XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-            XDG_DATA_HOME=os.path.join(self.home, "data"),
-            XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-            XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"),
-        )
+        env.update(quiet_desktop(self.home))
         return env
 
     def start(self, prefix=(), program=None):
