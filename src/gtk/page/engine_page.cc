@@ -455,17 +455,21 @@ void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
         });
     return;
   }
-  const std::string address = page->ViewUri();
-  if (address.empty()) return;
-  if (ResponsivenessWatch::EndingHungProcess()) {
+  std::string address = page->ViewUri();
+  // Its watch still knows the process: the watch hears of the end after the page.
+  if (page->responsiveness_ && page->responsiveness_->EndedForHang()) {
     // Another page of its process hung and the program ended the process:
-    // this page did nothing wrong and comes back by itself.
+    // this page did nothing wrong and comes back by itself, at the address
+    // it had before, should the view have forgotten it already.
+    if (address.empty()) address = page->responsiveness_->address_at_end();
+    if (address.empty()) return;
     Glib::signal_idle().connect_once([page, alive = page->alive_, address] {
       if (!*alive) return;
       page->ReloadAfterProcessEnd(address);
     });
     return;
   }
+  if (address.empty()) return;
   // The page stays where it was, with a page that says why it is gone;
   // "refresh" brings it back.
   // The memory watch ends a process with a signal: the engine hears a crash.

@@ -29,6 +29,13 @@ bool hang_said_on_screen = false;
 // True while the program ends a process that hangs.
 bool ending_hung_process = false;
 
+// The processes the program ended because they hung, by the names they
+// answered with (never used twice).
+std::set<guint64>& EndedProcesses() {
+  static std::set<guint64> processes;
+  return processes;
+}
+
 bool Mapped(WebKitWebView* view) { return gtk_widget_get_mapped(GTK_WIDGET(view)) == TRUE; }
 
 // Scheme and host of the view's address: a page moves to another process
@@ -79,13 +86,28 @@ bool ResponsivenessWatch::responsive() const {
 }
 
 void ResponsivenessWatch::EndHungProcess(WebKitWebView* view) {
-  // The engine tells every page of the process inside this call.
+  guint64 process = 0;
+  for (const ResponsivenessWatch* watch : AllWatches()) {
+    if (watch->view_ == view) process = watch->process_;
+  }
+  if (process != 0) {
+    EndedProcesses().insert(process);
+    for (ResponsivenessWatch* watch : AllWatches()) {
+      if (watch->process_ != process) continue;
+      const char* address = webkit_web_view_get_uri(watch->view_);
+      watch->address_at_end_ = address != nullptr ? address : "";
+    }
+  }
   ending_hung_process = true;
   webkit_web_view_terminate_web_process(view);
   ending_hung_process = false;
 }
 
-bool ResponsivenessWatch::EndingHungProcess() { return ending_hung_process; }
+bool ResponsivenessWatch::EndedForHang() const {
+  // The engine tells the other pages of the process inside the call, or,
+  // on a busy machine, only once the process has gone.
+  return ending_hung_process || (process_ != 0 && EndedProcesses().count(process_) != 0);
+}
 
 void ResponsivenessWatch::Update() {
   const bool now = responsive();

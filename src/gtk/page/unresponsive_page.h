@@ -36,10 +36,13 @@ class ResponsivenessWatch {
   // Whether the view's process is known to answer (not known to be hung).
   bool responsive() const;
 
-  // Ends the web process of `view`, which hangs; every page of that process
-  // hears of its end while EndingHungProcess() is true.
+  // Ends the web process of `view`, which hangs.
   static void EndHungProcess(WebKitWebView* view);
-  static bool EndingHungProcess();
+  // While the view hears that its process ended: whether EndHungProcess
+  // ended it (through this view or another page of the process).
+  bool EndedForHang() const;
+  // The view's address when EndHungProcess ended its process; empty if it did not.
+  const std::string& address_at_end() const { return address_at_end_; }
 
  private:
   // Tells `changed_` when responsive() is no longer what it last told.
@@ -74,6 +77,7 @@ class ResponsivenessWatch {
   guint64 process_ = 0;
   // The scheme and host the view showed at that answer.
   std::string answered_origin_;
+  std::string address_at_end_;
   bool engine_unresponsive_ = false;
   // Whether this view's own ping went unanswered (its process unknown).
   bool overdue_ = false;
