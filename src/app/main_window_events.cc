@@ -59,8 +59,11 @@ bool MainWindowEvents::OnKeyDown(const std::string& focus, WindowKey key, KeyOff
   return w != nullptr && RunKeyCommand(*w, focus, key, offer);
 }
 
-HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component) {
-  if (auto* w = window(); w && component == kPageTemplateName) return OnPageBeforeNavigate(*w);
+HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component,
+                                                 const std::string& address) {
+  if (auto* w = window(); w && component == kPageTemplateName) {
+    return OnPageBeforeNavigate(*w, address);
+  }
   return std::nullopt;
 }
 
@@ -68,16 +71,17 @@ void MainWindowEvents::OnProgressChange(const std::string& component, int percen
   if (auto* w = window(); w && component == kPageTemplateName) OnPageProgressChange(*w, percent);
 }
 
-void MainWindowEvents::OnDocumentComplete(const std::string& component) {
-  if (auto* w = window(); w && component == kPageTemplateName) OnPageDocumentComplete(*w);
+void MainWindowEvents::OnDocumentComplete(const std::string& component,
+                                          const std::string& address) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageDocumentComplete(*w, address);
 }
 
-void MainWindowEvents::OnStatusTextChange(const std::string& component) {
-  if (auto* w = window(); w && component == kPageTemplateName) OnPageStatusTextChange(*w);
+void MainWindowEvents::OnStatusTextChange(const std::string& component, const std::string& text) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageStatusTextChange(*w, text);
 }
 
-void MainWindowEvents::OnTitleChange(const std::string& component) {
-  if (auto* w = window(); w && component == kPageTemplateName) OnPageTitleChange(*w);
+void MainWindowEvents::OnTitleChange(const std::string& component, const std::string& title) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageTitleChange(*w, title);
 }
 
 void MainWindowEvents::OnCommandStateChange(const std::string& component, int command,
@@ -87,8 +91,9 @@ void MainWindowEvents::OnCommandStateChange(const std::string& component, int co
   }
 }
 
-HandlerResult MainWindowEvents::OnNewWindow(const std::string& component) {
-  if (auto* w = window(); w && component == kPageTemplateName) return OnPageNewWindow(*w);
+HandlerResult MainWindowEvents::OnNewWindow(const std::string& component,
+                                            const std::string& address) {
+  if (auto* w = window(); w && component == kPageTemplateName) return OnPageNewWindow(*w, address);
   return false;
 }
 

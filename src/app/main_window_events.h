@@ -25,13 +25,13 @@ class MainWindowEvents : public WindowEvents {
   void OnToolbarDropDown(const std::string& component, int index, Point below) override;
   void OnMenuItemSelected(int item) override;
   bool OnKeyDown(const std::string& focus, WindowKey key, KeyOffer offer) override;
-  HandlerResult OnBeforeNavigate(const std::string& component) override;
+  HandlerResult OnBeforeNavigate(const std::string& component, const std::string& address) override;
   void OnProgressChange(const std::string& component, int percent) override;
-  void OnDocumentComplete(const std::string& component) override;
-  void OnStatusTextChange(const std::string& component) override;
-  void OnTitleChange(const std::string& component) override;
+  void OnDocumentComplete(const std::string& component, const std::string& address) override;
+  void OnStatusTextChange(const std::string& component, const std::string& text) override;
+  void OnTitleChange(const std::string& component, const std::string& title) override;
   void OnCommandStateChange(const std::string& component, int command, bool enabled) override;
-  HandlerResult OnNewWindow(const std::string& component) override;
+  HandlerResult OnNewWindow(const std::string& component, const std::string& address) override;
 
   // The window's handlers' view of it, while it exists.
   BrowserWindow* window() { return window_ ? &*window_ : nullptr; }

@@ -20,7 +20,6 @@ WebView& CurrentWebView(BrowserWindow& window) {
 }
 
 bool IsShownPage(BrowserWindow& window, ComponentRef page) {
-  if (window.opening == page) return true;
   const BrowserList& boxes = window.state().BrowserBoxes;
   const int k = window.tab_strip().CurrentTab();
   return k >= 1 && k <= boxes.size() && boxes.at(k) == page;

@@ -31,8 +31,6 @@ class BrowserWindow {
   // The menu item with `caption` in the main window's definition.
   int menu_item(const char* caption) const;
 
-  // The page that OpenPage is making right now, if any.
-  std::optional<ComponentRef> opening;
   NewWindowBudget new_windows;
 
  private:

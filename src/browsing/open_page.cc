@@ -8,35 +8,15 @@
 #include "text/shown_address.h"
 
 namespace tavern {
-namespace {
-
-// Marks the page being opened for as long as OpenPage runs.
-class OpeningMark {
- public:
-  OpeningMark(BrowserWindow& window, ComponentRef page) : window_(window) {
-    window_.opening = page;
-  }
-  ~OpeningMark() { window_.opening.reset(); }
-  OpeningMark(const OpeningMark&) = delete;
-  OpeningMark& operator=(const OpeningMark&) = delete;
-
- private:
-  BrowserWindow& window_;
-};
-
-}  // namespace
-
 void OpenPage(BrowserWindow& window, std::string_view address) {
   WindowPlatform& platform = window.platform();
   const std::optional<ComponentRef> copy = platform.CopyComponent(window.page_template_ref());
   WebView* page = copy ? platform.Get<WebView>(*copy) : nullptr;
-  if (page == nullptr) {
+  if (page == nullptr || !platform.OpenWebPage(*copy, address)) {
     if (copy) platform.DestroyComponent(*copy);
     ShowInformation(window, kCreateBrowserFailedMessage);
     return;
   }
-  OpeningMark mark(window, *copy);
-  page->set_url(address);
   FitPage(window, *page);
   page->set_visible(true);
   platform.BringToTop(*copy);

@@ -13,19 +13,14 @@
 namespace tavern {
 namespace {
 
-struct EventPage {
-  ComponentRef ref;
-  WebView* view;
-};
-
 // The web view that raised the event now being handled; any other kind of
 // source is fatal error 5.
-EventPage TakeEventPage(BrowserWindow& window) {
+ComponentRef EventPage(BrowserWindow& window) {
   const EventSource source = window.platform().CurrentEventSource();
-  WebView* view =
-      source.kind == ComponentKind::kWebView ? window.platform().Get<WebView>(source.ref) : nullptr;
-  if (view == nullptr) FatalError(window.platform(), kKindMismatch, kKindMismatchMessage);
-  return {source.ref, view};
+  const bool page = source.kind == ComponentKind::kWebView &&
+                    window.platform().Get<WebView>(source.ref) != nullptr;
+  if (!page) FatalError(window.platform(), kKindMismatch, kKindMismatchMessage);
+  return source.ref;
 }
 
 void SetStatusText(BrowserWindow& window, std::string_view text) {
@@ -34,39 +29,39 @@ void SetStatusText(BrowserWindow& window, std::string_view text) {
 
 }  // namespace
 
-HandlerResult OnPageBeforeNavigate(BrowserWindow& window) {
-  const EventPage page = TakeEventPage(window);
-  if (IsShownPage(window, page.ref)) {
-    SetStatusText(window, "正在转向 “" + page.view->url() + "”");
+HandlerResult OnPageBeforeNavigate(BrowserWindow& window, const std::string& address) {
+  const ComponentRef page = EventPage(window);
+  if (IsShownPage(window, page)) {
+    SetStatusText(window, "正在转向 “" + address + "”");
   }
   return std::nullopt;
 }
 
 void OnPageProgressChange(BrowserWindow& window, int percent) {
-  const EventPage page = TakeEventPage(window);
-  if (!IsShownPage(window, page.ref)) return;
+  const ComponentRef page = EventPage(window);
+  if (!IsShownPage(window, page)) return;
   SetStatusText(window, "已经载入 " + std::to_string(percent) + " %");
 }
 
-void OnPageDocumentComplete(BrowserWindow& window) {
-  const EventPage page = TakeEventPage(window);
-  if (!IsShownPage(window, page.ref)) return;
+void OnPageDocumentComplete(BrowserWindow& window, const std::string& address) {
+  const ComponentRef page = EventPage(window);
+  if (!IsShownPage(window, page)) return;
   SetStatusText(window, "准备就绪");
-  window.address_box().set_text(ShownAddress(page.view->url()));
+  window.address_box().set_text(ShownAddress(address));
 }
 
-void OnPageStatusTextChange(BrowserWindow& window) {
-  const EventPage page = TakeEventPage(window);
-  if (!IsShownPage(window, page.ref)) return;
-  SetStatusText(window, page.view->StatusText());
+void OnPageStatusTextChange(BrowserWindow& window, const std::string& text) {
+  const ComponentRef page = EventPage(window);
+  if (!IsShownPage(window, page)) return;
+  SetStatusText(window, text);
 }
 
-void OnPageTitleChange(BrowserWindow& window) {
-  const EventPage page = TakeEventPage(window);
-  const std::string caption = MakeTabCaption(page.view->Caption());
+void OnPageTitleChange(BrowserWindow& window, const std::string& title) {
+  const ComponentRef page = EventPage(window);
+  const std::string caption = MakeTabCaption(title);
   // The page's tab is found from its place in the browser list, which
   // closing keeps in step with the strip, so titles land on their own tab.
-  const std::optional<int> tab = window.state().BrowserBoxes.IndexOf(page.ref);
+  const std::optional<int> tab = window.state().BrowserBoxes.IndexOf(page);
   if (tab) window.tab_strip().SetTabCaption(*tab, caption);
 }
 
@@ -76,11 +71,11 @@ void OnPageCommandStateChange(BrowserWindow& window, int command, bool enabled) 
   SetHistoryControl(window, command, enabled);
 }
 
-HandlerResult OnPageNewWindow(BrowserWindow& window) {
-  const EventPage page = TakeEventPage(window);
-  const std::string address = page.view->StatusText();
-  const bool known = window.opening == page.ref || window.state().BrowserBoxes.IndexOf(page.ref);
-  if (known && window.new_windows.TryTake(page.ref, window.platform().NowMilliseconds())) {
+HandlerResult OnPageNewWindow(BrowserWindow& window, const std::string& address) {
+  const ComponentRef page = EventPage(window);
+  // A page being closed has left the list already: it opens nothing.
+  const bool listed = window.state().BrowserBoxes.IndexOf(page).has_value();
+  if (listed && window.new_windows.TryTake(page, window.platform().NowMilliseconds())) {
     OpenPage(window, address);
   }
   return false;

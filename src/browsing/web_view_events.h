@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "browsing/browser_window.h"
 #include "components/window_events.h"
 
@@ -10,20 +12,20 @@ namespace tavern {
 // forward controls follow only the page the user sees; the events of pages
 // behind it leave them alone.
 
-// The status bar names the address about to be visited.
-HandlerResult OnPageBeforeNavigate(BrowserWindow& window);
+// The status bar names `address`, about to be visited.
+HandlerResult OnPageBeforeNavigate(BrowserWindow& window, const std::string& address);
 // The status bar shows the load percentage.
 void OnPageProgressChange(BrowserWindow& window, int percent);
-// The status bar says the page is ready, the address box shows its address
+// The status bar says the page is ready, the address box shows `address`
 // as a member reads it (ShownAddress).
-void OnPageDocumentComplete(BrowserWindow& window);
-// The status bar shows the page's status text.
-void OnPageStatusTextChange(BrowserWindow& window);
-// The page's tab shows its title in 20 bytes.
-void OnPageTitleChange(BrowserWindow& window);
+void OnPageDocumentComplete(BrowserWindow& window, const std::string& address);
+// The status bar shows `text`, the page's status text.
+void OnPageStatusTextChange(BrowserWindow& window, const std::string& text);
+// The page's tab shows `title` in 20 bytes.
+void OnPageTitleChange(BrowserWindow& window, const std::string& title);
 // The back or forward controls follow the page's history.
 void OnPageCommandStateChange(BrowserWindow& window, int command, bool enabled);
-// The requested page opens in a new tab; the engine's own window never does.
-HandlerResult OnPageNewWindow(BrowserWindow& window);
+// `address` opens in a new tab; the engine's own window never does.
+HandlerResult OnPageNewWindow(BrowserWindow& window, const std::string& address);
 
 }  // namespace tavern

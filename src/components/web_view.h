@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "components/component.h"
 
@@ -40,17 +39,12 @@ class WebPage {
  public:
   virtual ~WebPage() = default;
 
-  // While a navigation-starting or document-ready event is handled: the
-  // address that event carries; otherwise the address of the current page.
+  // The address of the current page; empty before the first.
   virtual std::string url() const = 0;
-  // Starts navigating to `address`; may raise the navigation-starting event
-  // inside the call. An address without a scheme is taken as an http one.
-  virtual void set_url(std::string_view address) = 0;
-  // The engine's latest status text (the hovered link's address); empty
-  // before the first. While a new-window event is handled: the address of
-  // the page that asks to open.
+  // The page's latest status text (a hovered link's address, its condition);
+  // empty before the first.
   virtual std::string StatusText() const = 0;
-  // While a title event is handled: the new title; otherwise the page's title.
+  // The page's title.
   virtual std::string Caption() const = 0;
   // Text size, 0 smallest to 4 largest.
   virtual int FontSize() const = 0;

@@ -85,22 +85,33 @@ class WindowEvents {
     return false;
   }
 
-  // Web view events. The web view is CurrentEventSource().
-  // A navigation is about to start; false cancels it.
-  virtual HandlerResult OnBeforeNavigate(const std::string& /*component*/) { return {}; }
+  // Web view events. The web view is CurrentEventSource(); each event
+  // carries what it tells.
+  // A navigation to `address` is about to start; false cancels it.
+  virtual HandlerResult OnBeforeNavigate(const std::string& /*component*/,
+                                         const std::string& /*address*/) {
+    return {};
+  }
   // The load progressed to `percent`.
   virtual void OnProgressChange(const std::string& /*component*/, int /*percent*/) {}
-  // A document completed.
-  virtual void OnDocumentComplete(const std::string& /*component*/) {}
-  // The status text changed.
-  virtual void OnStatusTextChange(const std::string& /*component*/) {}
-  // The title changed.
-  virtual void OnTitleChange(const std::string& /*component*/) {}
+  // The document at `address` completed (for a failed load: the address
+  // that was asked for, whose error page is shown).
+  virtual void OnDocumentComplete(const std::string& /*component*/,
+                                  const std::string& /*address*/) {}
+  // The status text is now `text` (a hovered link's address, a page's
+  // condition, or empty).
+  virtual void OnStatusTextChange(const std::string& /*component*/, const std::string& /*text*/) {}
+  // The page's title is now `title`.
+  virtual void OnTitleChange(const std::string& /*component*/, const std::string& /*title*/) {}
   // Going forward (kNavigateForward) or back (kNavigateBack) became allowed or not.
   virtual void OnCommandStateChange(const std::string& /*component*/, int /*command*/,
                                     bool /*enabled*/) {}
-  // The page asks for a new window; false cancels the engine's own window.
-  virtual HandlerResult OnNewWindow(const std::string& /*component*/) { return {}; }
+  // The page asks for a new window on `address`; false cancels the engine's
+  // own window.
+  virtual HandlerResult OnNewWindow(const std::string& /*component*/,
+                                    const std::string& /*address*/) {
+    return {};
+  }
 };
 
 }  // namespace tavern

@@ -49,8 +49,14 @@ class WindowPlatform {
   // Copies a placed component at run time: same kind and window, the
   // template's present properties, place and size, not shown, directly
   // behind the template in the stacking order, events going to the
-  // template's handlers. nullopt when the copy cannot be made.
+  // template's handlers. A web view's copy has no page until OpenWebPage.
+  // nullopt when the copy cannot be made.
   virtual std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) = 0;
+  // Gives web view copy `ref` its page and starts loading `address` (an
+  // address without a scheme is taken as an http one); the engine's process
+  // for it is chosen by the address's site. Once per copy. None of the
+  // page's events is raised inside the call. False when no page can be made.
+  virtual bool OpenWebPage(ComponentRef ref, std::string_view address) = 0;
   // Destroys a run-time copy; none of its events is raised afterwards.
   virtual void DestroyComponent(ComponentRef ref) = 0;
   // Puts the component in front of every other component of its window,

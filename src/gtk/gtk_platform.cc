@@ -116,9 +116,14 @@ std::optional<ComponentRef> GtkPlatform::FindComponent(int32_t window_id, std::s
 std::optional<ComponentRef> GtkPlatform::CopyComponent(ComponentRef template_ref) {
   PlatformWindow* w = window(template_ref.window_id);
   if (w == nullptr) return std::nullopt;
-  const std::optional<int32_t> id = w->components().CopyWebView(template_ref.component_id, pages_);
+  const std::optional<int32_t> id = w->components().CopyWebView(template_ref.component_id);
   if (!id) return std::nullopt;
   return ComponentRef{template_ref.window_id, *id};
+}
+
+bool GtkPlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
+  PlatformWindow* w = window(ref.window_id);
+  return w != nullptr && w->components().OpenWebPage(ref.component_id, pages_, address);
 }
 
 void GtkPlatform::DestroyComponent(ComponentRef ref) {

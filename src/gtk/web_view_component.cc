@@ -34,38 +34,39 @@ decltype(auto) WebViewComponent::RaiseUnlessSilenced(Handler&& raise) {
 
 Page::Events WebViewComponent::PageEvents() {
   Page::Events events;
-  events.before_navigate = [this] {
+  events.before_navigate = [this](const std::string& address) {
     return RaiseUnlessSilenced(
-        [&](WindowEvents& handlers) { return handlers.OnBeforeNavigate(context_.name); });
+        [&](WindowEvents& handlers) { return handlers.OnBeforeNavigate(context_.name, address); });
   };
   events.progress_change = [this](int percent) {
     RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { handlers.OnProgressChange(context_.name, percent); });
   };
-  events.document_complete = [this] {
+  events.document_complete = [this](const std::string& address) {
     RaiseUnlessSilenced(
-        [&](WindowEvents& handlers) { handlers.OnDocumentComplete(context_.name); });
+        [&](WindowEvents& handlers) { handlers.OnDocumentComplete(context_.name, address); });
   };
-  events.status_text_change = [this] {
+  events.status_text_change = [this](const std::string& text) {
     RaiseUnlessSilenced(
-        [&](WindowEvents& handlers) { handlers.OnStatusTextChange(context_.name); });
+        [&](WindowEvents& handlers) { handlers.OnStatusTextChange(context_.name, text); });
   };
-  events.title_change = [this] {
-    RaiseUnlessSilenced([&](WindowEvents& handlers) { handlers.OnTitleChange(context_.name); });
+  events.title_change = [this](const std::string& title) {
+    RaiseUnlessSilenced(
+        [&](WindowEvents& handlers) { handlers.OnTitleChange(context_.name, title); });
   };
   events.command_state_change = [this](int command, bool enabled) {
     RaiseUnlessSilenced([&](WindowEvents& handlers) {
       handlers.OnCommandStateChange(context_.name, command, enabled);
     });
   };
-  events.new_window = [this] {
+  events.new_window = [this](const std::string& address) {
     return RaiseUnlessSilenced(
-        [&](WindowEvents& handlers) { return handlers.OnNewWindow(context_.name); });
+        [&](WindowEvents& handlers) { return handlers.OnNewWindow(context_.name, address); });
   };
   return events;
 }
 
-void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
+Page& WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   page_ = std::move(page);
   GtkWidget* widget = page_->widget();
   SetAccessibleName(widget, accessible_name_);
@@ -73,6 +74,7 @@ void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(widget, "scroll-event", G_CALLBACK(OnScroll), this);
   placement_.Attach(page_->placed_widget());
+  return *page_;
 }
 
 bool WebViewComponent::OfferKey(WindowKey key) {
@@ -97,16 +99,6 @@ gboolean WebViewComponent::OnScroll(GtkWidget* /*widget*/, GdkEventScroll* event
 }
 
 std::string WebViewComponent::url() const { return page_ ? page_->url() : std::string(); }
-
-void WebViewComponent::set_url(std::string_view address) {
-  if (!page_ && page_maker_) {
-    std::unique_ptr<Page> page = std::exchange(page_maker_, nullptr)(address);
-    if (!page) return;
-    SetPage(std::move(page));
-    if (page_observer_) page_observer_();
-  }
-  if (page_) page_->set_url(address);
-}
 
 std::string WebViewComponent::StatusText() const {
   return page_ ? page_->StatusText() : std::string();

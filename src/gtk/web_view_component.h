@@ -18,33 +18,27 @@ namespace tavern::gtk {
 // has no page, is never shown and never navigates. A run-time copy wraps a
 // Page: the place, size, shown state and tag are the platform's, the
 // rest is the page's, and the page's events reach the window's handlers
-// with the copy as the event source. The page is made when the first
-// address is written, so that it can be made for that address's site.
+// with the copy as the event source. A copy is given its page once, for the
+// first address it opens (WindowComponents::OpenWebPage).
 class WebViewComponent : public Placed<WebView> {
  public:
   // The template, as its definition describes it.
   WebViewComponent(ClientArea& area, const ComponentDefinition& definition);
   // A copy of `model` at its place and present size, not shown, with a
-  // page yet to be made by the page maker or given by SetPage.
+  // page yet to be given by SetPage.
   WebViewComponent(ClientArea& area, const WebViewComponent& model, ComponentContext context);
   ~WebViewComponent() override;
 
   // The events a page of this component raises.
   Page::Events PageEvents();
-  // Takes the page and puts its widget into the client area.
-  void SetPage(std::unique_ptr<Page> page);
-  // Makes the page for the first address written to url (once): it gives
-  // the page, or nullptr when none can be made.
-  using PageMaker = std::function<std::unique_ptr<Page>(std::string_view address)>;
-  void set_page_maker(PageMaker maker) { page_maker_ = std::move(maker); }
-  // Called after the page was made and put into the client area.
-  void set_page_observer(std::function<void()> observer) { page_observer_ = std::move(observer); }
+  // Takes the page and puts its widget into the client area; gives the page.
+  Page& SetPage(std::unique_ptr<Page> page);
+  // The page; nullptr before SetPage.
   Page* page() { return page_.get(); }
   // From now on the page's events reach no handler.
   void Silence() { silenced_ = true; }
 
   std::string url() const override;
-  void set_url(std::string_view address) override;
   std::string StatusText() const override;
   std::string Caption() const override;
   int FontSize() const override;
@@ -67,8 +61,6 @@ class WebViewComponent : public Placed<WebView> {
   int font_size_;
   bool silenced_ = false;
   std::unique_ptr<Page> page_;
-  PageMaker page_maker_;
-  std::function<void()> page_observer_;
   WheelSteps wheel_steps_;
 };
 

@@ -8,6 +8,7 @@
 #include "gtk/button_component.h"
 #include "gtk/edit_box_component.h"
 #include "gtk/label_component.h"
+#include "gtk/page/navigable_address.h"
 #include "gtk/plain_component.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
@@ -62,8 +63,7 @@ std::string WindowComponents::NameOf(int32_t component_id) const {
   return found == components_.end() ? std::string() : found->second.name;
 }
 
-std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id,
-                                                     const PageFactory& factory) {
+std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id) {
   const auto found = components_.find(template_id);
   if (found == components_.end() || found->second.kind != ComponentKind::kWebView) {
     return std::nullopt;
@@ -73,16 +73,27 @@ std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id,
   ComponentContext context{&sources_, &events_, found->second.name,
                            EventSource{{window_id_, id}, ComponentKind::kWebView}};
   auto copy = std::make_unique<WebViewComponent>(area_, model, std::move(context));
-  copy->set_page_maker([factory, view = copy.get()](std::string_view address) {
-    return factory(view->FontSize(), view->PageEvents(), address);
-  });
-  copy->set_page_observer([this] { UpdatePageMapping(); });
   copy->placement().set_visibility_observer([this] { UpdatePageMapping(); });
   components_[id] = Entry{found->second.name, ComponentKind::kWebView, std::move(copy), true};
   const auto at = std::find(stacking_.begin(), stacking_.end(), template_id);
   stacking_.insert(at == stacking_.end() ? at : at + 1, id);
   UpdatePageMapping();
   return id;
+}
+
+bool WindowComponents::OpenWebPage(int32_t copy_id, const PageFactory& factory,
+                                   std::string_view address) {
+  const auto found = components_.find(copy_id);
+  if (found == components_.end() || !found->second.run_time_copy) return false;
+  auto* view = dynamic_cast<WebViewComponent*>(found->second.component.get());
+  if (view == nullptr || view->page() != nullptr) return false;
+  const std::string navigable = NavigableAddress(address);
+  std::unique_ptr<Page> page = factory(view->FontSize(), view->PageEvents(), navigable);
+  if (!page) return false;
+  Page& loading = view->SetPage(std::move(page));
+  UpdatePageMapping();
+  loading.Load(navigable);
+  return true;
 }
 
 void WindowComponents::DestroyComponent(int32_t component_id) {

@@ -37,9 +37,13 @@ class WindowComponents {
   Component* GetComponent(int32_t component_id);
   // The component's name in the definition (a copy's: its template's); "" for none.
   std::string NameOf(int32_t component_id) const;
-  // A copy of web view `template_id` whose page `factory` makes for the
-  // first address written to it; nullopt if the template is no web view.
-  std::optional<int32_t> CopyWebView(int32_t template_id, const PageFactory& factory);
+  // A copy of web view `template_id`, without a page; nullopt if the
+  // template is no web view.
+  std::optional<int32_t> CopyWebView(int32_t template_id);
+  // Gives web view copy `copy_id` a page that `factory` makes for `address`
+  // and starts loading it there; false when there is no such copy, it has
+  // a page already or none can be made.
+  bool OpenWebPage(int32_t copy_id, const PageFactory& factory, std::string_view address);
   // Destroys a run-time copy. A copy whose event is being handled is freed
   // once that event is over; it raises nothing more meanwhile.
   void DestroyComponent(int32_t component_id);

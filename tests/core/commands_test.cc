@@ -128,7 +128,7 @@ TEST_F(CommandsTest, HomeOpensTheHomePageInANewTabEveryTime) {
   platform_.ClickToolbarButton(0);
   ASSERT_EQ(boxes().size(), 3);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_EQ(PageOfTab(k).url_writes, std::vector<std::string>{"http://127.0.0.1/home"});
+    EXPECT_EQ(PageOfTab(k).opens, std::vector<std::string>{"http://127.0.0.1/home"});
   }
   EXPECT_EQ(tabs().CurrentTab(), 3);
   CloseAllPages();
@@ -144,7 +144,7 @@ TEST_F(CommandsTest, HomeKeepsTheAddressLoadedAtStartAfterTheSettingsChangeIt) {
   Select("首页设置(&G)");
   ASSERT_NE(ReadConfig().find("http://127.0.0.1/new"), std::string::npos);
   Select("首页(&H)");
-  EXPECT_EQ(PageOfTab(2).url_writes, std::vector<std::string>{"http://127.0.0.1/home"});
+  EXPECT_EQ(PageOfTab(2).opens, std::vector<std::string>{"http://127.0.0.1/home"});
 }
 
 TEST_F(CommandsTest, TheTextSizeButtonRefreshesFirstAndTheChosenSizeFollows) {

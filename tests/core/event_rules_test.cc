@@ -5,7 +5,6 @@
 #include <string>
 
 #include "components/event_sources.h"
-#include "components/event_value.h"
 
 namespace tavern {
 namespace {
@@ -31,31 +30,6 @@ TEST(EventSourcesTest, ANestedEventIsCurrentUntilItEndsThenTheOuterOneIsAgain) {
   EXPECT_FALSE(sources.IsHandling(kStrip.ref));
   EXPECT_TRUE(sources.IsHandlingWindow(1));
   EXPECT_FALSE(sources.IsHandlingWindow(2));
-}
-
-TEST(EventValueTest, ANestedEventsValueGivesWayToTheOuterOnesAgain) {
-  auto alive = std::make_shared<bool>(true);
-  std::optional<std::string> slot;
-  {
-    EventValue outer(alive, slot, "http://outer/");
-    {
-      EventValue inner(alive, slot, "http://inner/");
-      EXPECT_EQ(slot, "http://inner/");
-    }
-    EXPECT_EQ(slot, "http://outer/");
-  }
-  EXPECT_EQ(slot, std::nullopt);
-}
-
-TEST(EventValueTest, AViewGoneDuringTheEventIsNotWrittenTo) {
-  auto alive = std::make_shared<bool>(true);
-  std::optional<std::string> slot;
-  {
-    EventValue value(alive, slot, "http://page/");
-    *alive = false;
-    slot = "left as it was";
-  }
-  EXPECT_EQ(slot, "left as it was");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(OpenPageTest, EachNewPageIsAddedAtTheRightEndAndBecomesCurrent) {
     EXPECT_EQ(PageOfTab(k).tag(), std::to_string(k)) << "the n-th page carries the tag n";
     EXPECT_TRUE(PageOfTab(k).visible()) << "earlier pages stay, behind the new one";
   }
-  EXPECT_EQ(PageOfTab(3).url_writes, std::vector<std::string>{"http://127.0.0.1/three"});
+  EXPECT_EQ(PageOfTab(3).opens, std::vector<std::string>{"http://127.0.0.1/three"});
   EXPECT_EQ(AddressText(), "http://127.0.0.1/three");
 }
 
@@ -38,10 +38,10 @@ TEST_F(OpenPageTest, StepsRunInTheirOrder) {
   }
   const int width = platform_.ClientWidth(main_window()) - 1;
   const int height = platform_.StatusBarOf().top() - 10 - 56;
-  // Copy, navigate, fit, show, bring forward, tag; then ShowCurrentPage
+  // Copy, open its page, fit, show, bring forward, tag; then ShowCurrentPage
   // brings it forward and fits it once more.
   const std::vector<std::string> expected = {"copied",
-                                             "url http://127.0.0.1/x",
+                                             "open http://127.0.0.1/x",
                                              "width " + std::to_string(width),
                                              "height " + std::to_string(height),
                                              "visible 1",
@@ -82,7 +82,7 @@ TEST_P(TypedAddressTest, EnterOpensTheTextAsTyped) {
   Start();
   OpenTyped(c.typed);
   ASSERT_EQ(boxes().size(), 2);
-  EXPECT_EQ(PageOfTab(2).url_writes, std::vector<std::string>{c.typed});
+  EXPECT_EQ(PageOfTab(2).opens, std::vector<std::string>{c.typed});
   EXPECT_EQ(tabs().tab(2).caption, c.caption);
   EXPECT_EQ(tabs().CurrentTab(), 2);
 }
@@ -112,7 +112,10 @@ struct Snapshot {
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-class FailedOpenTest : public ProgramTest, public ::testing::WithParamInterface<bool> {
+// Where an open fails: the copy, the page (the engine makes none), or the tab.
+enum class FailingStep { kCopy, kPage, kTab };
+
+class FailedOpenTest : public ProgramTest, public ::testing::WithParamInterface<FailingStep> {
  protected:
   Snapshot Take() {
     return {boxes().size(), Captions(), tabs().CurrentTab(), AddressText(),
@@ -121,16 +124,22 @@ class FailedOpenTest : public ProgramTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(FailedOpenTest, ShowsTheMessageAndChangesNothing) {
-  const bool copy_fails = GetParam();
+  const FailingStep step = GetParam();
   Start();
   OpenTyped("http://127.0.0.1/a");
   platform_.AddressBox().text_ = "http://127.0.0.1/typed";
   const Snapshot before = Take();
   const std::size_t copies = platform_.copies.size();
-  if (copy_fails) {
-    platform_.fail_copies = 1;
-  } else {
-    platform_.FailNextInsertTab();
+  switch (step) {
+    case FailingStep::kCopy:
+      platform_.fail_copies = 1;
+      break;
+    case FailingStep::kPage:
+      platform_.fail_opens = 1;
+      break;
+    case FailingStep::kTab:
+      platform_.FailNextInsertTab();
+      break;
   }
   platform_.PressEnter(main_window(), kAddressBoxName);
 
@@ -141,15 +150,27 @@ TEST_P(FailedOpenTest, ShowsTheMessageAndChangesNothing) {
   EXPECT_EQ(box.caption, "信息：");
   EXPECT_EQ(box.icon, MessageIcon::kNone);
   EXPECT_TRUE(box.task_modal);
-  if (!copy_fails) {
+  if (step != FailingStep::kCopy) {
     ASSERT_EQ(platform_.copies.size(), copies + 1);
     EXPECT_EQ(platform_.GetComponent(platform_.copies.back()), nullptr)
         << "the copy made for the refused tab is destroyed";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailedOpenTest, ::testing::Values(true, false),
-                         [](const auto& test) { return test.param ? "Copy" : "InsertTab"; });
+INSTANTIATE_TEST_SUITE_P(Cases, FailedOpenTest,
+                         ::testing::Values(FailingStep::kCopy, FailingStep::kPage,
+                                           FailingStep::kTab),
+                         [](const auto& test) {
+                           switch (test.param) {
+                             case FailingStep::kCopy:
+                               return "Copy";
+                             case FailingStep::kPage:
+                               return "Page";
+                             case FailingStep::kTab:
+                               return "InsertTab";
+                           }
+                           return "";
+                         });
 
 TEST_F(OpenPageTest, TheNewPageIsFittedToThePresentClientArea) {
   Start();
@@ -159,13 +180,6 @@ TEST_F(OpenPageTest, TheNewPageIsFittedToThePresentClientArea) {
   EXPECT_EQ(PageOfTab(2).height(), 400 - 20 - 10 - 56);
   EXPECT_EQ(PageOfTab(2).left(), 4);
   EXPECT_EQ(PageOfTab(2).top(), 56);
-}
-
-TEST_F(OpenPageTest, ANavigationEventInsideTheUrlWriteNamesTheNewPage) {
-  platform_.navigation_event_inside_url_write = true;
-  Start();
-  OpenTyped("http://127.0.0.1/x");
-  EXPECT_EQ(StatusText(), "正在转向 “http://127.0.0.1/x”");
 }
 
 // The strip and the list are kept in step, so only a strip changed behind

@@ -33,7 +33,7 @@ TEST_F(StartUpTest, OpensTheHomePageInTabOneWithTheBlankTabHidden) {
   EXPECT_EQ(tabs().CurrentTab(), 1);
   EXPECT_TRUE(tabs().tab(0).hidden);
   EXPECT_EQ(tabs().tab(0).caption, "空白");
-  EXPECT_EQ(PageOfTab(1).url_writes, std::vector<std::string>{"http://127.0.0.1:8080/"});
+  EXPECT_EQ(PageOfTab(1).opens, std::vector<std::string>{"http://127.0.0.1:8080/"});
   EXPECT_EQ(tabs().tab(1).caption, "http://127.0.0.1:808");
   EXPECT_EQ(home_page(), "http://127.0.0.1:8080/");
   EXPECT_EQ(platform_.FrontPage(main_window()), boxes().at(1));
@@ -42,12 +42,12 @@ TEST_F(StartUpTest, OpensTheHomePageInTabOneWithTheBlankTabHidden) {
 TEST_F(StartUpTest, CreatedRunsBeforeTheFirstLayout) {
   Start();
   const auto& log = platform_.log;
-  const std::ptrdiff_t first_url = LogPosition(log, " url ");
+  const std::ptrdiff_t first_open = LogPosition(log, " open ");
   // The template is the third component of the main window.
   const std::ptrdiff_t template_width = LogPosition(log, "1:3 width");
-  ASSERT_GE(first_url, 0);
+  ASSERT_GE(first_open, 0);
   ASSERT_GE(template_width, 0);
-  EXPECT_LT(first_url, template_width);
+  EXPECT_LT(first_open, template_width);
   EXPECT_EQ(platform_.created_windows, std::vector<std::string>{"main"});
 }
 
@@ -115,7 +115,7 @@ TEST_P(HomePageConfigTest, GivesTheHomePage) {
   Start();
   EXPECT_EQ(home_page(), c.home_page);
   ASSERT_EQ(boxes().size(), 1);
-  EXPECT_EQ(PageOfTab(1).url_writes, std::vector<std::string>{c.home_page});
+  EXPECT_EQ(PageOfTab(1).opens, std::vector<std::string>{c.home_page});
 }
 
 const std::string kDefault(kDefaultHomePage);

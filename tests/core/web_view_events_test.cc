@@ -153,7 +153,7 @@ TEST_F(WebViewEventsTest, ANewWindowOpensAsANewCurrentTab) {
   EXPECT_EQ(platform_.RaiseNewWindow(behind(), "http://127.0.0.1/popup"), false);
   ASSERT_EQ(boxes().size(), 3);
   EXPECT_EQ(tabs().CurrentTab(), 3);
-  EXPECT_EQ(PageOfTab(3).url_writes, std::vector<std::string>{"http://127.0.0.1/popup"});
+  EXPECT_EQ(PageOfTab(3).opens, std::vector<std::string>{"http://127.0.0.1/popup"});
   EXPECT_EQ(platform_.FrontPage(main_window()), boxes().at(3));
 }
 
@@ -161,8 +161,7 @@ TEST_F(WebViewEventsTest, AddressesAreShownInTheMembersScriptAndLoadedAsTheyAre)
   const std::string hall = "http://127.0.0.1/wiki/%E5%85%AC%E4%BC%9A%E5%A4%A7%E5%8E%85";
   platform_.RaiseNewWindow(shown(), hall);
   ASSERT_EQ(boxes().size(), 3);
-  EXPECT_EQ(PageOfTab(3).url_writes, std::vector<std::string>{hall})
-      << "the page loads it as given";
+  EXPECT_EQ(PageOfTab(3).opens, std::vector<std::string>{hall}) << "the page loads it as given";
   EXPECT_EQ(tabs().tab(3).caption, "http://127.0.0.1/wik") << "20 bytes of what the box shows";
   PageOfTab(3).current_url = hall;
   platform_.RaiseDocumentComplete(shown(), "http://127.0.0.1/two");
@@ -179,7 +178,7 @@ TEST_F(WebViewEventsTest, AddressesAreShownInTheMembersScriptAndLoadedAsTheyAre)
 TEST_F(WebViewEventsTest, ANewWindowWithAnEmptyAddressStillOpensATab) {
   EXPECT_EQ(platform_.RaiseNewWindow(shown(), ""), false);
   ASSERT_EQ(boxes().size(), 3);
-  EXPECT_EQ(PageOfTab(3).url_writes, std::vector<std::string>{""});
+  EXPECT_EQ(PageOfTab(3).opens, std::vector<std::string>{""});
   EXPECT_EQ(tabs().tab(3).caption, std::string(20, ' '));
 }
 

@@ -31,13 +31,6 @@ unsigned FakeToolbar::ButtonState(int index) const {
   return states[static_cast<std::size_t>(index)];
 }
 
-void FakeWebView::set_url(std::string_view address) {
-  url_writes.emplace_back(address);
-  current_url = std::string(address);
-  Log("url " + current_url);
-  if (on_url_write) on_url_write(current_url);
-}
-
 void FakeWebView::SetFontSize(int size) {
   font_size = ClampFontSize(size);
   Log("font " + std::to_string(font_size));

@@ -104,12 +104,9 @@ class FakeWebView : public Placed<WebView> {
  public:
   ~FakeWebView() override { *alive = false; }
 
-  std::string url() const override { return event_url ? *event_url : current_url; }
-  void set_url(std::string_view address) override;
-  std::string StatusText() const override {
-    return event_status_text ? *event_status_text : status_text;
-  }
-  std::string Caption() const override { return event_caption ? *event_caption : title; }
+  std::string url() const override { return current_url; }
+  std::string StatusText() const override { return status_text; }
+  std::string Caption() const override { return title; }
   int FontSize() const override { return font_size; }
   void SetFontSize(int size) override;
   void RunCommand(int code) override;
@@ -117,20 +114,16 @@ class FakeWebView : public Placed<WebView> {
   bool CanGoForward() const override { return can_go_forward; }
 
   std::string current_url;
-  std::optional<std::string> event_url;
   std::string status_text;
-  std::optional<std::string> event_status_text;
   std::string title;
-  std::optional<std::string> event_caption;
   int font_size = 2;
   bool can_go_back = false;
   bool can_go_forward = false;
-  std::vector<std::string> url_writes;
+  // The address of each OpenWebPage call on this view.
+  std::vector<std::string> opens;
   std::vector<int> commands;
   // False once the view is destroyed.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  // Called inside set_url, as a real page may raise its navigation event there.
-  std::function<void(const std::string&)> on_url_write;
 };
 
 }  // namespace tavern::fake

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "components/event_value.h"
 #include "profile/profile_file.h"
 #include "text/utf8.h"
 
@@ -249,11 +248,6 @@ std::optional<ComponentRef> FakePlatform::CopyComponent(ComponentRef template_re
   copy->font_size = model->font_size;
   copy->shown = false;
   copy->log = [this, ref](const std::string& what) { log.push_back(RefText(ref) + " " + what); };
-  if (navigation_event_inside_url_write) {
-    copy->on_url_write = [this, ref](const std::string& address) {
-      RaiseBeforeNavigate(ref, address);
-    };
-  }
   w->components[id] = std::move(copy);
   w->kinds[id] = ComponentKind::kWebView;
   w->names[id] = w->names[template_ref.component_id];
@@ -262,6 +256,20 @@ std::optional<ComponentRef> FakePlatform::CopyComponent(ComponentRef template_re
   log.push_back(RefText(ref) + " copied");
   copies.push_back(ref);
   return ref;
+}
+
+bool FakePlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
+  auto* view = dynamic_cast<FakeWebView*>(GetComponent(ref));
+  if (view == nullptr) return false;
+  if (fail_opens > 0) {
+    --fail_opens;
+    log.push_back(RefText(ref) + " open failed");
+    return false;
+  }
+  view->opens.emplace_back(address);
+  view->current_url = std::string(address);
+  log.push_back(RefText(ref) + " open " + view->current_url);
+  return true;
 }
 
 void FakePlatform::DestroyComponent(ComponentRef ref) {
@@ -471,13 +479,9 @@ HandlerResult FakePlatform::RaiseBeforeNavigate(ComponentRef page, const std::st
   ActionScope scope(*this);
   FakeWebView& view = Page(page);
   const std::shared_ptr<bool> alive = view.alive;
-  HandlerResult result;
-  {
-    EventValue url(alive, view.event_url, address);
-    result = WithSource(SourceFor(page), [&] {
-      return EventsOf(page.window_id)->OnBeforeNavigate(TemplateName(page));
-    });
-  }
+  const HandlerResult result = WithSource(SourceFor(page), [&] {
+    return EventsOf(page.window_id)->OnBeforeNavigate(TemplateName(page), address);
+  });
   if (*alive && result != false) view.current_url = address;
   return result;
 }
@@ -492,24 +496,22 @@ void FakePlatform::RaiseDocumentComplete(ComponentRef page, const std::string& a
   ActionScope scope(*this);
   FakeWebView& view = Page(page);
   view.current_url = address;
-  EventValue url(view.alive, view.event_url, address);
   WithSource(SourceFor(page),
-             [&] { EventsOf(page.window_id)->OnDocumentComplete(TemplateName(page)); });
+             [&] { EventsOf(page.window_id)->OnDocumentComplete(TemplateName(page), address); });
 }
 
 void FakePlatform::RaiseStatusText(ComponentRef page, const std::string& text) {
   ActionScope scope(*this);
   Page(page).status_text = text;
   WithSource(SourceFor(page),
-             [&] { EventsOf(page.window_id)->OnStatusTextChange(TemplateName(page)); });
+             [&] { EventsOf(page.window_id)->OnStatusTextChange(TemplateName(page), text); });
 }
 
 void FakePlatform::RaiseTitle(ComponentRef page, const std::string& title) {
   ActionScope scope(*this);
-  FakeWebView& view = Page(page);
-  view.title = title;
-  EventValue caption(view.alive, view.event_caption, title);
-  WithSource(SourceFor(page), [&] { EventsOf(page.window_id)->OnTitleChange(TemplateName(page)); });
+  Page(page).title = title;
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnTitleChange(TemplateName(page), title); });
 }
 
 void FakePlatform::RaiseCommandState(ComponentRef page, int command, bool enabled) {
@@ -523,10 +525,10 @@ void FakePlatform::RaiseCommandState(ComponentRef page, int command, bool enable
 
 HandlerResult FakePlatform::RaiseNewWindow(ComponentRef page, const std::string& address) {
   ActionScope scope(*this);
-  FakeWebView& view = Page(page);
-  EventValue status_text(view.alive, view.event_status_text, address);
-  return WithSource(SourceFor(page),
-                    [&] { return EventsOf(page.window_id)->OnNewWindow(TemplateName(page)); });
+  Page(page);  // throws when `page` is no web view
+  return WithSource(SourceFor(page), [&] {
+    return EventsOf(page.window_id)->OnNewWindow(TemplateName(page), address);
+  });
 }
 
 bool FakePlatform::WindowEnabled(int32_t window_id) const {

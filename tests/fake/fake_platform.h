@@ -47,6 +47,7 @@ class FakePlatform : public WindowPlatform {
   void RunMessageLoop() override;
   std::optional<ComponentRef> FindComponent(int32_t window_id, std::string_view name) override;
   std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) override;
+  bool OpenWebPage(ComponentRef ref, std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;
@@ -69,6 +70,8 @@ class FakePlatform : public WindowPlatform {
   // --- What a test sets up ---
   // The next this many copies fail.
   int fail_copies = 0;
+  // How many of the next OpenWebPage calls fail, as when the engine cannot make a page.
+  int fail_opens = 0;
   // Makes the main window fail to load.
   bool fail_window_loads = false;
   Point pointer{300, 200};
@@ -88,8 +91,6 @@ class FakePlatform : public WindowPlatform {
   // Called by RunMessageLoop: the user's session. Afterwards every window
   // still open is closed by the user.
   std::function<void()> on_message_loop;
-  // When set, a page's url write raises its navigation-starting event inside it.
-  bool navigation_event_inside_url_write = false;
 
   // --- What a test does, as a user or a page ---
   void TypeText(int32_t window_id, const std::string& component, const std::string& text);

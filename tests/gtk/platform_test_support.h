@@ -118,7 +118,7 @@ class StubPage : public Page {
 
   GtkWidget* widget() override { return widget_; }
   std::string url() const override { return url_; }
-  void set_url(std::string_view address) override { url_ = address; }
+  void Load(const std::string& address) override { url_ = address; }
   std::string StatusText() const override { return {}; }
   std::string Caption() const override { return {}; }
   int FontSize() const override { return font_size_; }
@@ -187,13 +187,14 @@ class RecordingEvents : public WindowEvents {
     drop_down_point = below;
   }
   void OnMenuItemSelected(int item) override { Note("menu " + std::to_string(item)); }
-  HandlerResult OnBeforeNavigate(const std::string& component) override {
-    Note("before navigate " + component);
+  HandlerResult OnBeforeNavigate(const std::string& component,
+                                 const std::string& address) override {
+    Note("before navigate " + component + " " + address);
     if (on_page_event) on_page_event();
     return {};
   }
-  void OnTitleChange(const std::string& component) override {
-    Note("title " + component);
+  void OnTitleChange(const std::string& component, const std::string& title) override {
+    Note("title " + component + " " + title);
     if (on_page_event) on_page_event();
   }
 

@@ -15,11 +15,13 @@ class PlatformWebViewTest : public PlatformTest {
     id_ = Load(MainWindowDefinition());
     template_ = Ref(id_, kPageTemplateName);
   }
-  // A copy with its page, made by the first write of its url.
+  // A copy with its page, opened on about:blank.
   ComponentRef Copy() {
     const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
     EXPECT_TRUE(copy.has_value());
-    if (copy) platform().Get<WebView>(*copy)->set_url("");
+    if (copy) {
+      EXPECT_TRUE(platform().OpenWebPage(*copy, ""));
+    }
     return copy.value_or(ComponentRef{});
   }
   GtkWidget* WidgetOf(ComponentRef ref) {
@@ -62,19 +64,21 @@ TEST_F(PlatformWebViewTest, ACopyTakesTheTemplatesPlacePresentSizeAndTextSizeHid
   EXPECT_FALSE(model->visible());
 }
 
-// The page is made for the site of the first address, so it waits for it.
-TEST_F(PlatformWebViewTest, APageIsMadeOnceForTheFirstAddressWrittenToTheCopy) {
+// The page is made for the site of the address it opens, so it waits for it;
+// the address is made navigable once, for both.
+TEST_F(PlatformWebViewTest, APageIsMadeOnceForTheAddressItOpens) {
   const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
   ASSERT_TRUE(copy.has_value());
   WebView* view = platform().Get<WebView>(*copy);
   EXPECT_TRUE(pages_.made.empty());
   EXPECT_EQ(view->url(), "");
-  view->set_url("http://127.0.0.2/a");
-  view->set_url("http://127.0.0.3/b");
+  EXPECT_TRUE(platform().OpenWebPage(*copy, " 127.0.0.2/a "));
+  EXPECT_FALSE(platform().OpenWebPage(*copy, "http://127.0.0.3/b")) << "a copy opens once";
   EXPECT_EQ(pages_.first_addresses, std::vector<std::string>{"http://127.0.0.2/a"});
   ASSERT_EQ(pages_.made.size(), 1u);
-  EXPECT_EQ(PageOf(0).url(), "http://127.0.0.3/b");
+  EXPECT_EQ(PageOf(0).url(), "http://127.0.0.2/a");
   EXPECT_NE(WidgetOf(*copy), nullptr);
+  EXPECT_FALSE(platform().OpenWebPage(template_, "http://127.0.0.2/a")) << "the template has none";
 }
 
 TEST_F(PlatformWebViewTest, ACopyWhosePageCannotBeMadeStaysEmpty) {
@@ -82,7 +86,7 @@ TEST_F(PlatformWebViewTest, ACopyWhosePageCannotBeMadeStaysEmpty) {
   const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
   ASSERT_TRUE(copy.has_value());
   WebView* view = platform().Get<WebView>(*copy);
-  view->set_url("http://127.0.0.2/a");
+  EXPECT_FALSE(platform().OpenWebPage(*copy, "http://127.0.0.2/a"));
   view->set_visible(true);
   view->RunCommand(kRefresh);
   EXPECT_EQ(WidgetOf(*copy), nullptr);
@@ -130,17 +134,17 @@ TEST_F(PlatformWebViewTest, PageEventsReachTheTemplatesHandlersWithTheCopyAsSour
   events_.on_page_event = [&] {
     if (nested || platform().CurrentEventSource().ref != first) return;
     nested = true;
-    PageOf(1).events().before_navigate();
+    PageOf(1).events().before_navigate("http://127.0.0.2/b");
     after_inner = platform().CurrentEventSource();
   };
-  PageOf(0).events().title_change();
+  PageOf(0).events().title_change("甲");
   ASSERT_EQ(events_.records.size(), 4u);  // created, size changed, title, before navigate
   const RecordingEvents::Record& title = events_.records[2];
   const RecordingEvents::Record& navigate = events_.records[3];
-  EXPECT_EQ(title.what, "title 超文本浏览框_源");
+  EXPECT_EQ(title.what, "title 超文本浏览框_源 甲");
   EXPECT_EQ(title.source.ref, first);
   EXPECT_EQ(title.source.kind, ComponentKind::kWebView);
-  EXPECT_EQ(navigate.what, "before navigate 超文本浏览框_源");
+  EXPECT_EQ(navigate.what, "before navigate 超文本浏览框_源 http://127.0.0.2/b");
   EXPECT_EQ(navigate.source.ref, second);
   EXPECT_EQ(after_inner.ref, first);
   EXPECT_EQ(platform().CurrentEventSource().ref, (ComponentRef{}));
@@ -161,10 +165,10 @@ TEST_F(PlatformWebViewTest, ADestroyedCopyRaisesNothingAndIsFreedAfterItsOwnEven
     EXPECT_EQ(platform().GetComponent(copy), nullptr);
     // Still inside its signal: the page lives on, silent.
     EXPECT_NE(widget, nullptr);
-    events.title_change();
+    events.title_change("甲");
   };
-  events.before_navigate();
-  EXPECT_EQ(events_.Names().back(), "before navigate 超文本浏览框_源");
+  events.before_navigate("http://127.0.0.2/a");
+  EXPECT_EQ(events_.Names().back(), "before navigate 超文本浏览框_源 http://127.0.0.2/a");
   ASSERT_TRUE(WaitUntil([&] { return widget == nullptr; }));
   // A template or form component is not destroyed.
   platform().DestroyComponent(template_);

@@ -38,7 +38,7 @@ class KeysTest : public ProgramOnGtk {
   GtkWidget* View(int k) { return GTK_WIDGET(ViewOfTab(k)); }
   // Loads `address` in tab 1, as a link would.
   void Go(const std::string& path) {
-    PageOfTab(1).set_url(server_.Url(path));
+    PageOfTab(1).page()->Load(server_.Url(path));
     ASSERT_TRUE(WaitLoaded(1, server_.Url(path)));
   }
   void ClickInPage(int k) {

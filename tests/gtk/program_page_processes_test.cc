@@ -117,7 +117,7 @@ TEST_F(PageProcessesTest, ATabThatGoesToAnotherSiteLeavesItsProcess) {
   const std::set<int> shared = WebProcesses();
   ASSERT_EQ(shared.size(), 1u);
 
-  PageOfTab(2).set_url(OtherSiteUrl("/b"));
+  PageOfTab(2).page()->Load(OtherSiteUrl("/b"));
   ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/b")));
   EXPECT_GE(WebProcesses().size(), 2u);
 
@@ -172,7 +172,7 @@ TEST_F(PageProcessesTest, TextSizeHistoryAndBackForwardStayWithTheirTab) {
             webkit_web_view_get_zoom_level(ViewOfTab(2)));
 
   // History: a visit in tab 2 is not in tab 1's.
-  PageOfTab(2).set_url(server_.Url("/a3"));
+  PageOfTab(2).page()->Load(server_.Url("/a3"));
   ASSERT_TRUE(WaitLoaded(2, server_.Url("/a3")));
   EXPECT_EQ(RunScript(2, "String(history.length)"), "2");
   EXPECT_EQ(RunScript(1, "String(history.length)"), "1");

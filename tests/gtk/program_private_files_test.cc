@@ -81,7 +81,7 @@ TEST_F(PrivateFilesTest, ADownloadIsNotReadableByOthersWhileItIsWritten) {
   server_.AddPage("/links", "text/html", Page("links", "<a id=big href=\"/big.bin\">big</a>"));
   WriteHomePage(server_.Url("/links"));
   ASSERT_TRUE(Start());
-  PageOfTab(1).set_url(server_.Url("/big.bin"));
+  PageOfTab(1).page()->Load(server_.Url("/big.bin"));
 
   // The bytes that came so far are on the disk.
   const auto written = [&] {

@@ -33,7 +33,7 @@ class WebPageFailedLoadTest : public ::testing::TestWithParam<FailedLoadCase> {}
 TEST_P(WebPageFailedLoadTest, ShowsAnErrorPageNamingTheAddressAndTheReason) {
   RecordedPage page;
   const std::string& address = GetParam().address;
-  page.page().set_url(address);
+  page.LoadTyped(address);
   ASSERT_TRUE(ShowsErrorPageFor(page, address))
       << "caption \"" << page.page().Caption() << "\", url " << page.page().url();
   ASSERT_TRUE(WaitUntil([&] {
@@ -62,7 +62,7 @@ TEST(WebPageCertificateTest, ABadCertificateRefusesTheLoadWithAnErrorPage) {
   secure.AddPage("/", "text/html", "<html><head><title>secret</title></head></html>");
   RecordedPage page;
   const std::string address = secure.Url("/");
-  page.page().set_url(address);
+  page.LoadTyped(address);
   ASSERT_TRUE(ShowsErrorPageFor(page, address)) << "caption \"" << page.page().Caption() << "\"";
   const std::string text = BodyText(page);
   EXPECT_NE(text.find("此网站的安全证书有问题"), std::string::npos) << text;

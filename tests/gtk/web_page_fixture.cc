@@ -36,16 +36,15 @@ void OnScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 RecordedPage::RecordedPage(int font_size) {
-  // What the page says is read back inside the event, as the handlers do.
   auto event = [](PageEventKind kind) {
     PageEvent made;
     made.kind = kind;
     return made;
   };
   gtk::Page::Events events;
-  events.before_navigate = [this, event] {
+  events.before_navigate = [this, event](const std::string& address) {
     PageEvent e = event(kBeforeNavigate);
-    if (page_) e.url = page_->url();
+    e.url = address;
     return Record(std::move(e));
   };
   events.progress_change = [this, event](int percent) {
@@ -53,19 +52,19 @@ RecordedPage::RecordedPage(int font_size) {
     e.value = percent;
     Record(std::move(e));
   };
-  events.document_complete = [this, event] {
+  events.document_complete = [this, event](const std::string& address) {
     PageEvent e = event(kDocumentComplete);
-    if (page_) e.url = page_->url();
+    e.url = address;
     Record(std::move(e));
   };
-  events.status_text_change = [this, event] {
+  events.status_text_change = [this, event](const std::string& text) {
     PageEvent e = event(kStatusTextChange);
-    if (page_) e.status_text = page_->StatusText();
+    e.status_text = text;
     Record(std::move(e));
   };
-  events.title_change = [this, event] {
+  events.title_change = [this, event](const std::string& title) {
     PageEvent e = event(kTitleChange);
-    if (page_) e.caption = page_->Caption();
+    e.caption = title;
     Record(std::move(e));
   };
   events.command_state_change = [this, event](int command, bool enabled) {
@@ -74,9 +73,9 @@ RecordedPage::RecordedPage(int font_size) {
     e.enabled = enabled;
     Record(std::move(e));
   };
-  events.new_window = [this, event] {
+  events.new_window = [this, event](const std::string& address) {
     PageEvent e = event(kNewWindow);
-    if (page_) e.status_text = page_->StatusText();
+    e.url = address;
     return Record(std::move(e));
   };
   page_ = gtk::EnginePage::Create(font_size, std::move(events));
@@ -143,7 +142,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 bool LoadAndWait(RecordedPage& page, const std::string& address, const std::string& expected_url) {
   const std::string expected = expected_url.empty() ? address : expected_url;
   const std::size_t start = page.events().size();
-  page.page().set_url(address);
+  page.LoadTyped(address);
   return WaitUntil([&] {
     const auto& events = page.events();
     return std::any_of(

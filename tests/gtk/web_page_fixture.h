@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "components/window_events.h"
 #include "gtk/page/engine_page.h"
+#include "gtk/page/navigable_address.h"
 #include "gtk/page/page.h"
 
 namespace tavern::testing {
@@ -29,12 +31,12 @@ enum PageEventKind {
 // The name of `kind` without its "k", for test names.
 std::string PageEventName(PageEventKind kind);
 
-// One event a page raised, with what the page said while it was handled.
+// One event a page raised, with what it carried.
 struct PageEvent {
   PageEventKind kind = kBeforeNavigate;
-  std::string url;             // kBeforeNavigate and kDocumentComplete: url()
-  std::string status_text;     // kStatusTextChange and kNewWindow: StatusText()
-  std::string caption;         // kTitleChange: Caption()
+  std::string url;             // kBeforeNavigate, kDocumentComplete and kNewWindow: the address
+  std::string status_text;     // kStatusTextChange: the text
+  std::string caption;         // kTitleChange: the title
   int value = 0;               // kProgressChange: the percentage; kCommandStateChange: the command
   bool enabled = false;        // kCommandStateChange
   bool after_destroy = false;  // raised by a page that was destroyed before
@@ -49,6 +51,8 @@ class RecordedPage {
   RecordedPage& operator=(const RecordedPage&) = delete;
 
   gtk::Page& page() { return *page_; }
+  // Loads `typed` as the program loads an address the user typed.
+  void LoadTyped(std::string_view typed) { page_->Load(gtk::NavigableAddress(typed)); }
   gtk::EnginePage& engine() { return static_cast<gtk::EnginePage&>(*page_); }
   WebKitWebView* view() { return view_; }
   GtkWindow* window() { return GTK_WINDOW(window_); }

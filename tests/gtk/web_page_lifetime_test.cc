@@ -49,7 +49,7 @@ class WebPageLifetimeTest : public ::testing::Test {
 
 TEST_F(WebPageLifetimeTest, DestroyedWhileLoading) {
   RecordedPage page;
-  page.page().set_url(server_.Url("/slow"));
+  page.LoadTyped(server_.Url("/slow"));
   ASSERT_TRUE(WaitUntil([&] { return page.page().Caption() == "慢"; }));
   page.DestroyPage();
   ExpectNothingAfterDestruction(page);
@@ -64,7 +64,7 @@ TEST_P(WebPageDestroyedInsideEventTest, RaisesNothingAfterwards) {
   page.during_event = [&](const PageEvent& event) {
     if (event.kind == kind && !page.destroyed()) page.DestroyPage();
   };
-  page.page().set_url(server_.Url("/page"));
+  page.LoadTyped(server_.Url("/page"));
   ASSERT_TRUE(WaitUntil([&] { return page.destroyed(); })) << "no " << PageEventName(kind);
   ExpectNothingAfterDestruction(page);
 }

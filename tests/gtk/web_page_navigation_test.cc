@@ -71,28 +71,6 @@ TEST_F(WebPageNavigationTest, ALinkClickCarriesTheNewAddressWhileTheOldPageIsSho
   EXPECT_EQ(shown_during_event, server_.Url("/a"));
 }
 
-TEST_F(WebPageNavigationTest, AnEventHandledInsideAnotherKeepsTheirAddressesApart) {
-  ASSERT_TRUE(LoadAndWait(page_, server_.Url("/a")));
-  // As a handler that shows a message box does: a loop of its own, in which
-  // the next page loads and completes.
-  std::string before_inner;
-  std::string after_inner;
-  bool nested = false;
-  page_.during_event = [&](const PageEvent& event) {
-    if (event.kind != kDocumentComplete || nested) return;
-    nested = true;
-    page_.page().set_url(server_.Url("/b"));
-    before_inner = page_.page().url();
-    WaitUntil([&] { return page_.Last(kDocumentComplete)->url == server_.Url("/b"); });
-    after_inner = page_.page().url();
-  };
-  page_.page().RunCommand(kRefresh);
-  ASSERT_TRUE(WaitUntil([&] { return !after_inner.empty(); }));
-  EXPECT_EQ(before_inner, server_.Url("/a"));
-  EXPECT_EQ(after_inner, server_.Url("/a")) << "the outer event's address is back";
-  EXPECT_EQ(page_.page().url(), server_.Url("/b")) << "outside events: the page's address";
-}
-
 TEST_F(WebPageNavigationTest, FalseFromTheNavigationEventCancelsIt) {
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/a")));
   page_.answer_before_navigate = [&](const std::string& address) -> HandlerResult {
@@ -100,7 +78,7 @@ TEST_F(WebPageNavigationTest, FalseFromTheNavigationEventCancelsIt) {
     return std::nullopt;
   };
   page_.ClearEvents();
-  page_.page().set_url(server_.Url("/b"));
+  page_.LoadTyped(server_.Url("/b"));
   // A later navigation that is let through marks the end of the first one.
   ASSERT_TRUE(WaitUntil([&] { return page_.Count(kBeforeNavigate) == 1; }));
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/c")));
@@ -191,7 +169,7 @@ TEST_F(WebPageNavigationTest, StopEndsALoadWithoutAnErrorPage) {
                          "<html><head><title>慢</title></head><body>" + std::string(4096, ' '));
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/a")));
   page_.ClearEvents();
-  page_.page().set_url(server_.Url("/slow"));
+  page_.LoadTyped(server_.Url("/slow"));
   ASSERT_TRUE(WaitUntil([&] {
     return page_.Last(kTitleChange) && page_.Last(kTitleChange)->caption == "慢";
   })) << "the stalled page never showed its title";

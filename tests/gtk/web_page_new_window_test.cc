@@ -54,13 +54,13 @@ struct NewWindowCase {
 class WebPageNewWindowRequestTest : public WebPageNewWindowTest,
                                     public ::testing::WithParamInterface<NewWindowCase> {};
 
-TEST_P(WebPageNewWindowRequestTest, FalseOpensNoWindowAndStatusTextHeldTheAddress) {
+TEST_P(WebPageNewWindowRequestTest, FalseOpensNoWindowAndTheEventCarriesTheAddress) {
   page_.answer_new_window = [](const std::string&) -> HandlerResult { return false; };
   const std::vector<GtkWindow*> before = Toplevels();
   RunScript(page_.view(), GetParam().script);
   ASSERT_TRUE(WaitUntil([&] { return page_.Count(kNewWindow) > 0; })) << "no new-window event";
-  EXPECT_EQ(page_.Last(kNewWindow)->status_text, server_.Url(GetParam().path));
-  EXPECT_EQ(page_.page().StatusText(), "") << "the address is there only during the event";
+  EXPECT_EQ(page_.Last(kNewWindow)->url, server_.Url(GetParam().path));
+  EXPECT_EQ(page_.page().StatusText(), "") << "the address is not the page's status text";
 
   // The page's own next load shows that the engine has moved on.
   ASSERT_TRUE(LoadAndWait(page_, server_.Url("/opener")));

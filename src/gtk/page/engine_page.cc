@@ -6,13 +6,11 @@
 #include <cmath>
 #include <utility>
 
-#include "components/event_value.h"
 #include "components/web_view.h"
 #include "gtk/page/engine_pages.h"
 #include "gtk/page/error_page.h"
 #include "gtk/page/link_click.h"
 #include "gtk/page/load_error.h"
-#include "gtk/page/navigable_address.h"
 #include "gtk/page/page_memory_watch.h"
 #include "gtk/page/page_processes.h"
 #include "gtk/page/page_tab_focus.h"
@@ -95,7 +93,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   // On screen, the status bar reads what the page says of itself: its hang,
   // or, after another page's hang, its own status text.
   const auto say_status_text = [this] {
-    if (const auto handler = events_.status_text_change) handler();
+    if (const auto handler = events_.status_text_change) handler(status_text_);
   };
   responsiveness_ = std::make_unique<ResponsivenessWatch>(
       view_, [this](bool responsive) { OnResponsivenessChanged(responsive); }, say_status_text,
@@ -122,18 +120,16 @@ GtkWidget* EnginePage::placed_widget() {
   return find_box_ ? find_box_->widget() : GTK_WIDGET(view_);
 }
 
-std::string EnginePage::url() const { return event_url_ ? *event_url_ : ViewUri(); }
-
-void EnginePage::set_url(std::string_view address) {
+void EnginePage::Load(const std::string& address) {
   script_navigations_.Reset();
-  webkit_web_view_load_uri(view_, NavigableAddress(address).c_str());
+  webkit_web_view_load_uri(view_, address.c_str());
 }
 
-std::string EnginePage::StatusText() const {
-  return event_status_text_ ? *event_status_text_ : status_text_;
-}
+std::string EnginePage::url() const { return ViewUri(); }
 
-std::string EnginePage::Caption() const { return event_caption_ ? *event_caption_ : ViewTitle(); }
+std::string EnginePage::StatusText() const { return status_text_; }
+
+std::string EnginePage::Caption() const { return ViewTitle(); }
 
 int EnginePage::FontSize() const { return font_size_; }
 
@@ -260,7 +256,7 @@ void EnginePage::ShowErrorPage(const std::string& address, const std::string& re
 void EnginePage::ChangeStatusText(std::string text) {
   if (text == status_text_) return;
   status_text_ = std::move(text);
-  if (const auto handler = events_.status_text_change) handler();
+  if (const auto handler = events_.status_text_change) handler(status_text_);
 }
 
 void EnginePage::SaveAs() {
@@ -300,11 +296,7 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
   if (!handler) return FALSE;
   const std::shared_ptr<bool> alive = page->alive_;
   g_object_ref(decision);
-  HandlerResult result;
-  {
-    EventValue address(alive, page->event_url_, RequestUri(action));
-    result = handler();
-  }
+  const HandlerResult result = handler(RequestUri(action));
   if (*alive && result != false) {
     webkit_policy_decision_use(decision);
   } else {
@@ -333,10 +325,7 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
   // A view stopped before its first page came in has no address of its own.
   if (address.empty()) address = page->started_uri_;
   const std::shared_ptr<bool> alive = page->alive_;
-  if (const auto handler = page->events_.document_complete) {
-    EventValue value(alive, page->event_url_, std::move(address));
-    handler();
-  }
+  if (const auto handler = page->events_.document_complete) handler(address);
   if (*alive && !page->status_after_load_.empty()) {
     page->ChangeStatusText(std::exchange(page->status_after_load_, std::string()));
   }
@@ -381,9 +370,7 @@ void EnginePage::OnProgressChanged(GObject* view, GParamSpec* /*property*/, gpoi
 void EnginePage::OnTitleChanged(GObject* /*view*/, GParamSpec* /*property*/, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
   const auto handler = page->events_.title_change;
-  if (!handler) return;
-  EventValue caption(page->alive_, page->event_caption_, page->ViewTitle());
-  handler();
+  if (handler) handler(page->ViewTitle());
 }
 
 void EnginePage::OnMouseTargetChanged(WebKitWebView* /*view*/, WebKitHitTestResult* hit,
@@ -413,11 +400,7 @@ HandlerResult EnginePage::RaiseNewWindow(const std::string& address) {
   const auto handler = events_.new_window;
   if (!handler) return HandlerResult();
   const std::shared_ptr<bool> alive = alive_;
-  HandlerResult result;
-  {
-    EventValue status_text(alive, event_status_text_, address);
-    result = handler();
-  }
+  const HandlerResult result = handler(address);
   return *alive ? result : HandlerResult(false);
 }
 

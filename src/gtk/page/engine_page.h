@@ -35,8 +35,8 @@ class EnginePage final : public Page {
 
   GtkWidget* widget() override;
   GtkWidget* placed_widget() override;
+  void Load(const std::string& address) override;
   std::string url() const override;
-  void set_url(std::string_view address) override;
   std::string StatusText() const override;
   std::string Caption() const override;
   int FontSize() const override;
@@ -100,10 +100,6 @@ class EnginePage final : public Page {
   WebKitBackForwardList* const history_;
   int font_size_;
   std::string status_text_;
-  // The values that the event being handled now carries.
-  std::optional<std::string> event_url_;
-  std::optional<std::string> event_caption_;
-  std::optional<std::string> event_status_text_;
   // Whether a load has started (or an error page is coming in) and not yet
   // finished.
   bool loading_ = false;

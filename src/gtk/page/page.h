@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "components/web_view.h"
@@ -20,14 +21,18 @@ class Page : public WebPage {
   // The page's events, as WindowEvents names them. Each may be empty. None
   // is called after the page's destructor has started.
   struct Events {
-    std::function<HandlerResult()> before_navigate;
+    std::function<HandlerResult(const std::string& address)> before_navigate;
     std::function<void(int percent)> progress_change;
-    std::function<void()> document_complete;
-    std::function<void()> status_text_change;
-    std::function<void()> title_change;
+    std::function<void(const std::string& address)> document_complete;
+    std::function<void(const std::string& text)> status_text_change;
+    std::function<void(const std::string& title)> title_change;
     std::function<void(int command, bool enabled)> command_state_change;
-    std::function<HandlerResult()> new_window;
+    std::function<HandlerResult(const std::string& address)> new_window;
   };
+
+  // Starts loading `address`, an address the engine can load as it stands
+  // (NavigableAddress gives one).
+  virtual void Load(const std::string& address) = 0;
 
   // The page's widget; the page owns it (the platform only parents it).
   virtual GtkWidget* widget() = 0;
@@ -37,7 +42,8 @@ class Page : public WebPage {
 };
 
 // Makes a page with text size `font_size` (0 to 4) raising `events`, for
-// `first_address`, the address it is about to load; nullptr when it cannot.
+// `first_address`, the navigable address it is about to load (its engine
+// process is chosen by that address's site); nullptr when it cannot.
 using PageFactory = std::function<std::unique_ptr<Page>(int font_size, Page::Events events,
                                                         std::string_view first_address)>;
 

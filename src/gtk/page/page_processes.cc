@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "gtk/page/navigable_address.h"
 #include "gtk/page/page_view.h"
 #include "text/site_key.h"
 
@@ -42,7 +41,7 @@ void PageProcesses::StartAhead() {
 }
 
 WebKitWebView* PageProcesses::ViewFor(std::string_view address) {
-  const std::string site = PageSite(NavigableAddress(address));
+  const std::string site = PageSite(address);
   WebKitWebView* view = nullptr;
   Process* joined = nullptr;
   if (!site.empty()) joined = ProcessWithRoom(site);

@@ -32,8 +32,8 @@ class PageProcesses {
   // Makes a view and starts its process now, for the next page that needs
   // a process of its own.
   void StartAhead();
-  // A view for a page whose first address is `address`; the caller owns the
-  // one reference.
+  // A view for a page whose first address is `address` (navigable, see
+  // NavigableAddress); the caller owns the one reference.
   WebKitWebView* ViewFor(std::string_view address);
 
  private:
