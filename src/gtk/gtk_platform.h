@@ -12,7 +12,7 @@
 
 #include "components/event_sources.h"
 #include "components/window_platform.h"
-#include "gtk/page/downloads.h"
+#include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
 #include "gtk/platform_window.h"
 

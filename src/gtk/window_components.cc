@@ -8,7 +8,7 @@
 #include "gtk/button_component.h"
 #include "gtk/edit_box_component.h"
 #include "gtk/label_component.h"
-#include "gtk/page/navigable_address.h"
+#include "gtk/page/navigation/navigable_address.h"
 #include "gtk/plain_component.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gtk/page/engine_page.h"
-#include "gtk/page/page_processes.h"
+#include "gtk/page/processes/page_processes.h"
 #include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 #include "gtk/saved_files.h"

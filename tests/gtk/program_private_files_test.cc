@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "gtk/page/website_data.h"
+#include "gtk/page/processes/website_data.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {

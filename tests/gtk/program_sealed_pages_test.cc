@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gtk/page/website_data.h"
+#include "gtk/page/processes/website_data.h"
 #include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 #include "gtk/saved_files.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gtk/local_server.h"
-#include "gtk/page/page_drawing.h"
+#include "gtk/page/processes/page_drawing.h"
 #include "gtk/web_page_fixture.h"
 
 namespace tavern::testing {

@@ -12,7 +12,7 @@
 
 #include "components/window_events.h"
 #include "gtk/page/engine_page.h"
-#include "gtk/page/navigable_address.h"
+#include "gtk/page/navigation/navigable_address.h"
 #include "gtk/page/page.h"
 
 namespace tavern::testing {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtk/local_server.h"
-#include "gtk/page/script_navigation_limit.h"
+#include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/web_page_fixture.h"
 
 namespace tavern::testing {

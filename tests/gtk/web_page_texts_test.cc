@@ -2,10 +2,10 @@
 // offer, error pages and their reasons.
 #include <gtest/gtest.h>
 
-#include "gtk/page/error_page.h"
-#include "gtk/page/load_error.h"
-#include "gtk/page/navigable_address.h"
-#include "gtk/page/save.h"
+#include "gtk/page/downloads/save.h"
+#include "gtk/page/navigation/error_page.h"
+#include "gtk/page/navigation/load_error.h"
+#include "gtk/page/navigation/navigable_address.h"
 
 namespace tavern::gtk {
 namespace {

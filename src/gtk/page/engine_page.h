@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "gtk/page/find_box.h"
+#include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
-#include "gtk/page/page_printer.h"
-#include "gtk/page/script_navigation_limit.h"
-#include "gtk/page/script_print_gate.h"
-#include "gtk/page/unresponsive_page.h"
+#include "gtk/page/printing/page_printer.h"
+#include "gtk/page/printing/script_print_gate.h"
+#include "gtk/page/processes/responsiveness_watch.h"
 
 namespace tavern::gtk {
 

@@ -3,7 +3,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
 
-#include "gtk/page/silence.h"
+#include "gtk/page/view/silence.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/page_drawing.h"
+#include "gtk/page/processes/page_drawing.h"
 
 #include <cstdlib>
 #include <filesystem>

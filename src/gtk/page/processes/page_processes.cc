@@ -1,11 +1,11 @@
-#include "gtk/page/page_processes.h"
+#include "gtk/page/processes/page_processes.h"
 
 #include <libsoup/soup.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "gtk/page/page_view.h"
+#include "gtk/page/processes/page_view.h"
 #include "text/site_key.h"
 
 namespace tavern::gtk {

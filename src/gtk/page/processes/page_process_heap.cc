@@ -1,4 +1,4 @@
-#include "gtk/page/page_process_heap.h"
+#include "gtk/page/processes/page_process_heap.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/temporary_file.h"
+#include "gtk/page/printing/temporary_file.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>

@@ -1,6 +1,6 @@
-#include "gtk/page/media_registry.h"
+#include "gtk/page/processes/media_registry.h"
 
-#include "gtk/page/website_data.h"
+#include "gtk/page/processes/website_data.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/load_error.h"
+#include "gtk/page/navigation/load_error.h"
 
 #include <string_view>
 #include <utility>

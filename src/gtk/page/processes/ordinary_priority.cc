@@ -1,4 +1,4 @@
-#include "gtk/page/ordinary_priority.h"
+#include "gtk/page/processes/ordinary_priority.h"
 
 #include <linux/capability.h>
 #include <sys/prctl.h>

@@ -1,4 +1,4 @@
-#include "gtk/page/error_page.h"
+#include "gtk/page/navigation/error_page.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/script_print_gate.h"
+#include "gtk/page/printing/script_print_gate.h"
 
 namespace tavern::gtk {
 

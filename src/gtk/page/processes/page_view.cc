@@ -1,7 +1,7 @@
-#include "gtk/page/page_view.h"
+#include "gtk/page/processes/page_view.h"
 
-#include "gtk/page/engine_context.h"
-#include "gtk/page/page_drawing.h"
+#include "gtk/page/processes/engine_context.h"
+#include "gtk/page/processes/page_drawing.h"
 
 namespace tavern::gtk {
 

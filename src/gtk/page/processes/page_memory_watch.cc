@@ -1,4 +1,4 @@
-#include "gtk/page/page_memory_watch.h"
+#include "gtk/page/processes/page_memory_watch.h"
 
 #include <glib.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "gtk/page/navigable_address.h"
+#include "gtk/page/navigation/navigable_address.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "gtk/page/save_dialog.h"
+#include "gtk/page/downloads/save_dialog.h"
 
 #include <memory>
 #include <utility>

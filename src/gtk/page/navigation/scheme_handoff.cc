@@ -1,10 +1,10 @@
-#include "gtk/page/scheme_handoff.h"
+#include "gtk/page/navigation/scheme_handoff.h"
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
-#include "gtk/page/media_registry.h"
-#include "gtk/page/page_process_heap.h"
+#include "gtk/page/processes/media_registry.h"
+#include "gtk/page/processes/page_process_heap.h"
 
 namespace tavern::gtk {
 

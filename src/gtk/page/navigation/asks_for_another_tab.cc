@@ -1,4 +1,4 @@
-#include "gtk/page/link_click.h"
+#include "gtk/page/navigation/asks_for_another_tab.h"
 
 namespace tavern::gtk {
 

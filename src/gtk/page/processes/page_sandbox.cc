@@ -1,4 +1,4 @@
-#include "gtk/page/page_sandbox.h"
+#include "gtk/page/processes/page_sandbox.h"
 
 #include <cstdio>
 #include <string>

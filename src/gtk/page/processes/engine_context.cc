@@ -1,11 +1,11 @@
-#include "gtk/page/engine_context.h"
+#include "gtk/page/processes/engine_context.h"
 
 #include <string>
 
-#include "gtk/page/ordinary_priority.h"
-#include "gtk/page/page_memory_watch.h"
-#include "gtk/page/page_sandbox.h"
-#include "gtk/page/website_data.h"
+#include "gtk/page/processes/ordinary_priority.h"
+#include "gtk/page/processes/page_memory_watch.h"
+#include "gtk/page/processes/page_sandbox.h"
+#include "gtk/page/processes/website_data.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,12 +1,12 @@
-#include "gtk/page/downloads.h"
+#include "gtk/page/downloads/downloads.h"
 
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "gtk/page/download_file.h"
-#include "gtk/page/engine_context.h"
+#include "gtk/page/downloads/download_file.h"
+#include "gtk/page/processes/engine_context.h"
 
 namespace tavern::gtk {
 

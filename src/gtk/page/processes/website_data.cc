@@ -1,4 +1,4 @@
-#include "gtk/page/website_data.h"
+#include "gtk/page/processes/website_data.h"
 
 #include <fcntl.h>
 #include <glib/gstdio.h>

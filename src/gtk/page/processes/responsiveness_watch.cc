@@ -1,4 +1,4 @@
-#include "gtk/page/unresponsive_page.h"
+#include "gtk/page/processes/responsiveness_watch.h"
 
 #include <algorithm>
 #include <set>

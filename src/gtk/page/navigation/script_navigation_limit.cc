@@ -1,4 +1,4 @@
-#include "gtk/page/script_navigation_limit.h"
+#include "gtk/page/navigation/script_navigation_limit.h"
 
 namespace tavern::gtk {
 

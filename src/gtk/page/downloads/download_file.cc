@@ -1,4 +1,4 @@
-#include "gtk/page/download_file.h"
+#include "gtk/page/downloads/download_file.h"
 
 #include <fcntl.h>
 #include <glib.h>

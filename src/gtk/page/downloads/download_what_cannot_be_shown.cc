@@ -1,4 +1,4 @@
-#include "gtk/page/response_policy.h"
+#include "gtk/page/downloads/download_what_cannot_be_shown.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/save.h"
+#include "gtk/page/downloads/save.h"
 
 #include <memory>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "gtk/page/page_printer.h"
+#include "gtk/page/printing/page_printer.h"
 
 #include <utility>
 
-#include "gtk/page/print_preview_window.h"
-#include "gtk/page/temporary_file.h"
-#include "gtk/page/toplevel_window.h"
+#include "gtk/page/printing/print_preview_window.h"
+#include "gtk/page/printing/temporary_file.h"
+#include "gtk/page/view/toplevel_window.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/silence.h"
+#include "gtk/page/view/silence.h"
 
 namespace tavern::gtk {
 namespace {

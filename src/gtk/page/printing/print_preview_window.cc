@@ -1,4 +1,4 @@
-#include "gtk/page/print_preview_window.h"
+#include "gtk/page/printing/print_preview_window.h"
 
 #include <glib/gstdio.h>
 #include <glibmm/main.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "gtk/page/page_view.h"
-#include "gtk/page/silence.h"
+#include "gtk/page/processes/page_view.h"
+#include "gtk/page/view/silence.h"
 
 namespace tavern::gtk {
 namespace {
