@@ -14,8 +14,6 @@
 #include "gtk/menu_item_action.h"
 #include "gtk/message_box.h"
 #include "gtk/page/engine_page_factory.h"
-#include "gtk/page/processes/media_registry.h"
-#include "gtk/page/processes/page_process_heap.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
 #include "gtk/toolbar_component.h"
@@ -38,8 +36,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
 
 GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engine_first)
     : run_directory_(std::move(run_directory)), pages_(std::move(pages)) {
-  KeepPageProcessHeapsInOneArena();
-  KeepTheMediaRegistryApart();
+  PreparePageProcesses();
   // The program takes no command-line options, so GTK is given none.
   have_display_ = gtk_init_check(nullptr, nullptr);
   // The engine's processes take longest to start: they start before the

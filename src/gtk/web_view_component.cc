@@ -66,7 +66,7 @@ Page::Events WebViewComponent::PageEvents() {
   return events;
 }
 
-Page& WebViewComponent::SetPage(std::unique_ptr<Page> page) {
+void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   page_ = std::move(page);
   GtkWidget* widget = page_->widget();
   SetAccessibleName(widget, accessible_name_);
@@ -74,7 +74,6 @@ Page& WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(widget, "scroll-event", G_CALLBACK(OnScroll), this);
   placement_.Attach(page_->placed_widget());
-  return *page_;
 }
 
 bool WebViewComponent::OfferKey(WindowKey key) {

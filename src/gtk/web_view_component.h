@@ -31,8 +31,8 @@ class WebViewComponent : public Placed<WebView> {
 
   // The events a page of this component raises.
   Page::Events PageEvents();
-  // Takes the page and puts its widget into the client area; gives the page.
-  Page& SetPage(std::unique_ptr<Page> page);
+  // Takes the page and puts its widget into the client area.
+  void SetPage(std::unique_ptr<Page> page);
   // The page; nullptr before SetPage.
   Page* page() { return page_.get(); }
   // From now on the page's events reach no handler.

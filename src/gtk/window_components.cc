@@ -8,7 +8,6 @@
 #include "gtk/button_component.h"
 #include "gtk/edit_box_component.h"
 #include "gtk/label_component.h"
-#include "gtk/page/navigation/navigable_address.h"
 #include "gtk/plain_component.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
@@ -87,12 +86,10 @@ bool WindowComponents::OpenWebPage(int32_t copy_id, const PageFactory& factory,
   if (found == components_.end() || !found->second.run_time_copy) return false;
   auto* view = dynamic_cast<WebViewComponent*>(found->second.component.get());
   if (view == nullptr || view->page() != nullptr) return false;
-  const std::string navigable = NavigableAddress(address);
-  std::unique_ptr<Page> page = factory(view->FontSize(), view->PageEvents(), navigable);
+  std::unique_ptr<Page> page = factory(view->FontSize(), view->PageEvents(), address);
   if (!page) return false;
-  Page& loading = view->SetPage(std::move(page));
+  view->SetPage(std::move(page));
   UpdatePageMapping();
-  loading.Load(navigable);
   return true;
 }
 

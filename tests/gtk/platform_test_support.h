@@ -141,10 +141,11 @@ class StubPages {
  public:
   PageFactory Factory() {
     return [this](int font_size, Page::Events events,
-                  std::string_view first_address) -> std::unique_ptr<Page> {
-      first_addresses.emplace_back(first_address);
+                  std::string_view address) -> std::unique_ptr<Page> {
+      first_addresses.emplace_back(address);
       if (refuse) return nullptr;
       auto page = std::make_unique<StubPage>(font_size, std::move(events));
+      page->Load(std::string(address));
       made.push_back(page.get());
       return page;
     };

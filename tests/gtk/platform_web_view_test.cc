@@ -64,15 +64,14 @@ TEST_F(PlatformWebViewTest, ACopyTakesTheTemplatesPlacePresentSizeAndTextSizeHid
   EXPECT_FALSE(model->visible());
 }
 
-// The page is made for the site of the address it opens, so it waits for it;
-// the address is made navigable once, for both.
+// The page is made for the site of the address it opens, so it waits for it.
 TEST_F(PlatformWebViewTest, APageIsMadeOnceForTheAddressItOpens) {
   const std::optional<ComponentRef> copy = platform().CopyComponent(template_);
   ASSERT_TRUE(copy.has_value());
   WebView* view = platform().Get<WebView>(*copy);
   EXPECT_TRUE(pages_.made.empty());
   EXPECT_EQ(view->url(), "");
-  EXPECT_TRUE(platform().OpenWebPage(*copy, " 127.0.0.2/a "));
+  EXPECT_TRUE(platform().OpenWebPage(*copy, "http://127.0.0.2/a"));
   EXPECT_FALSE(platform().OpenWebPage(*copy, "http://127.0.0.3/b")) << "a copy opens once";
   EXPECT_EQ(pages_.first_addresses, std::vector<std::string>{"http://127.0.0.2/a"});
   ASSERT_EQ(pages_.made.size(), 1u);

@@ -10,7 +10,6 @@
 #include "gtk/page/downloads/download_what_cannot_be_shown.h"
 #include "gtk/page/downloads/save.h"
 #include "gtk/page/downloads/save_dialog.h"
-#include "gtk/page/engine_page_factory.h"
 #include "gtk/page/navigation/asks_for_another_tab.h"
 #include "gtk/page/navigation/error_page.h"
 #include "gtk/page/navigation/load_error.h"
@@ -18,7 +17,6 @@
 #include "gtk/page/page_tab_focus.h"
 #include "gtk/page/popup_window.h"
 #include "gtk/page/processes/page_memory_watch.h"
-#include "gtk/page/processes/page_processes.h"
 #include "gtk/page/processes/page_view.h"
 #include "gtk/page/processes/responsiveness_watch.h"
 #include "gtk/page/processes/website_data.h"
@@ -46,26 +44,6 @@ std::unique_ptr<EnginePage> EnginePage::Create(int font_size, Events events) {
   auto page = std::make_unique<EnginePage>(font_size, std::move(events), NewPageView());
   if (page->widget() == nullptr) return nullptr;
   return page;
-}
-
-namespace {
-
-PageFactory PagesIn(std::shared_ptr<PageProcesses> processes) {
-  return [processes](int font_size, Page::Events events,
-                     std::string_view first_address) -> std::unique_ptr<Page> {
-    return std::make_unique<EnginePage>(font_size, std::move(events),
-                                        processes->ViewFor(first_address));
-  };
-}
-
-}  // namespace
-
-PageFactory EnginePages() { return PagesIn(std::make_shared<PageProcesses>()); }
-
-PageFactory EnginePagesStartedAhead() {
-  auto processes = std::make_shared<PageProcesses>();
-  processes->StartAhead();
-  return PagesIn(processes);
 }
 
 EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)

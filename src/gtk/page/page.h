@@ -31,7 +31,7 @@ class Page : public WebPage {
   };
 
   // Starts loading `address`, an address the engine can load as it stands
-  // (NavigableAddress gives one).
+  // (NavigableAddress gives one from what a user typed).
   virtual void Load(const std::string& address) = 0;
 
   // The page's widget; the page owns it (the platform only parents it).
@@ -41,10 +41,11 @@ class Page : public WebPage {
   virtual GtkWidget* placed_widget() { return widget(); }
 };
 
-// Makes a page with text size `font_size` (0 to 4) raising `events`, for
-// `first_address`, the navigable address it is about to load (its engine
-// process is chosen by that address's site); nullptr when it cannot.
+// Makes a page with text size `font_size` (0 to 4) raising `events` and
+// starts loading `address` there, an address as the user typed it (see
+// NavigableAddress); its engine process is chosen by the address's site.
+// nullptr when no page can be made. No event is raised inside the call.
 using PageFactory = std::function<std::unique_ptr<Page>(int font_size, Page::Events events,
-                                                        std::string_view first_address)>;
+                                                        std::string_view address)>;
 
 }  // namespace tavern::gtk

@@ -1,0 +1,42 @@
+#include "gtk/page/engine_page_factory.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "gtk/page/engine_page.h"
+#include "gtk/page/navigation/navigable_address.h"
+#include "gtk/page/processes/media_registry.h"
+#include "gtk/page/processes/page_process_heap.h"
+#include "gtk/page/processes/page_processes.h"
+
+namespace tavern::gtk {
+namespace {
+
+PageFactory PagesIn(std::shared_ptr<PageProcesses> processes) {
+  return [processes](int font_size, Page::Events events,
+                     std::string_view address) -> std::unique_ptr<Page> {
+    const std::string navigable = NavigableAddress(address);
+    auto page =
+        std::make_unique<EnginePage>(font_size, std::move(events), processes->ViewFor(navigable));
+    page->Load(navigable);
+    return page;
+  };
+}
+
+}  // namespace
+
+void PreparePageProcesses() {
+  KeepPageProcessHeapsInOneArena();
+  KeepTheMediaRegistryApart();
+}
+
+PageFactory EnginePages() { return PagesIn(std::make_shared<PageProcesses>()); }
+
+PageFactory EnginePagesStartedAhead() {
+  auto processes = std::make_shared<PageProcesses>();
+  processes->StartAhead();
+  return PagesIn(processes);
+}
+
+}  // namespace tavern::gtk
