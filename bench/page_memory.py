@@ -18,7 +18,9 @@ prints, for each process and then summed over them, PSS in MiB by group:
   GL driver      the OpenGL/EGL libraries and the driver they load (Mesa's
                  swrast_dri.so and the LLVM it links: their relocated data
                  is private to each process)
-  webkit code    libwebkit2gtk (text, data, relocations)
+  webkit code    libwebkit2gtk (text, data, relocations, and its zero-filled
+                 data: the anonymous mapping right after a file's writable
+                 one counts as that file's, for every library)
   jsc code       libjavascriptcoregtk
   other code     every other shared object and the program file
   other files    other mapped files (locale archive, icon and mime caches)
@@ -85,6 +87,10 @@ def group_of(mapping, below):
             return "other code"
         return "other files"
     if name.startswith("[anon:") or name == "":
+        if below is not None and below[3].startswith("/") and below[1] == start and \
+                below[2].startswith("rw"):
+            # A shared object's zero-filled data, mapped right after its file.
+            return group_of(below, None)
         if "x" in permissions or end - start >= ENGINE_REGION_BYTES:
             return "engine heap"
         if below is not None and below[2].startswith("---") and below[1] == start and \

@@ -2,7 +2,7 @@
 memory only, with where the memory of its processes goes.
 
   PYTHONPATH=tests/support python3 bench/sites_memory.py [--runs N] [--env NAME=VALUE]...
-      [--page PATH]
+      [--late SECONDS] [--page PATH]
 
 Under an X display (xvfb-run). Each run starts build/release/tavern-browser
 as compare.py does (sessions.py, programs.py), opens 20 tabs on 127.0.0.2
@@ -12,7 +12,9 @@ kind of process and, over the page processes, PSS and private dirty memory
 by group (page_memory.py): PSS moves with whatever else on the machine maps
 the same libraries, private memory does not.
 --env sets a variable in the program's environment, which its engine
-processes inherit, to try an engine setting without a build. --page PATH
+processes inherit, to try an engine setting without a build. --late weighs
+the 21 pages once more that many seconds after the first weighing (the
+engine's own memory checks run every few seconds). --page PATH
 instead starts the browser on that page of the server (/tab, /animated)
 alone and prints the groups of its page process (PSS, private) 2 s after
 the window is there.
@@ -47,22 +49,34 @@ def kind_of(pid):
 
 
 def breakdown(pids):
-    """({kind: PSS KiB}, {group: PSS KiB over the page processes}, the same of
-    Private_Dirty, page process count)."""
+    """({kind: PSS KiB, "all, private": Private_Dirty KiB of all}, {group: PSS KiB
+    over the page processes}, the same of Private_Dirty, page process count)."""
     kinds, groups, private, pages = {}, {}, {}, 0
     for pid in pids:
         kind = kind_of(pid)
         try:
             taken = page_memory.groups_kib(pid)
-            own = page_memory.groups_kib(pid, "Private_Dirty") if kind == "page" else {}
+            own = page_memory.groups_kib(pid, "Private_Dirty")
         except OSError:
             continue
         kinds[kind] = kinds.get(kind, 0) + sum(taken.values())
+        kinds["all, private"] = kinds.get("all, private", 0) + sum(own.values())
         if kind == "page":
             page_memory.add(groups, taken)
             page_memory.add(private, own)
             pages += 1
     return kinds, groups, private, pages
+
+
+def show_breakdown(title, kinds, groups, private, pages):
+    print("  %s, %d page processes; PSS by kind: %s" % (title, pages, ", ".join(
+        "%s %.1f" % (k, v / 1024) for k, v in sorted(kinds.items()))))
+
+    def each(taken):
+        return {g: v / max(pages, 1) for g, v in taken.items()}
+    print("\n".join("  " + line for line in page_memory.table(
+        [("pages", groups), ("each", each(groups)), ("private", private),
+         ("each", each(private))])), flush=True)
 
 
 def one_page(program, server, path):
@@ -86,6 +100,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--page")
+    parser.add_argument("--late", type=float, default=0,
+                        help="also weigh the 21 pages again this many seconds later")
     parser.add_argument("--tavern", default=os.path.join(ROOT, "build/release/tavern-browser"))
     arguments = parser.parse_args()
     folder = programs.RunFolder(os.path.abspath(arguments.tavern))
@@ -103,6 +119,10 @@ def main():
         figures = plain_weigh(run_program)
         if len(weighed) % 3 == 1:
             figures["breakdown"] = breakdown(run_program.pids())
+            if arguments.late:
+                time.sleep(arguments.late)
+                figures["late"] = plain_weigh(run_program)
+                figures["late"]["breakdown"] = breakdown(run_program.pids())
         weighed.append(figures)
         return figures
 
@@ -118,19 +138,17 @@ def main():
                 weighed.clear()
                 figures = sessions.tabs_session(program, server, 20, True, True, sites=True)
                 runs.append(figures)
-                kinds, groups, private, pages = figures["memory all"]["breakdown"]
-                print("run %d: PSS 1 page %.0f, 21 pages %.0f, closed %.0f MiB; %d processes,"
-                      " %d page processes" % (
-                          run + 1, figures["memory 1"]["pss"], figures["memory all"]["pss"],
-                          figures["memory closed"]["pss"], figures["memory all"]["processes"],
-                          pages), flush=True)
-                print("  by kind: " + ", ".join(
-                    "%s %.1f" % (k, v / 1024) for k, v in sorted(kinds.items())), flush=True)
-                def each(taken):
-                    return {g: v / max(pages, 1) for g, v in taken.items()}
-                print("\n".join("  " + line for line in page_memory.table(
-                    [("pages", groups), ("each", each(groups)), ("private", private),
-                     ("each", each(private))])), flush=True)
+                print("run %d: PSS 1 page %.0f, 21 pages %.0f, closed %.0f MiB; %d processes" % (
+                    run + 1, figures["memory 1"]["pss"], figures["memory all"]["pss"],
+                    figures["memory closed"]["pss"], figures["memory all"]["processes"]),
+                    flush=True)
+                shown = [("21 pages", figures["memory all"])]
+                if "late" in figures["memory all"]:
+                    late = figures["memory all"]["late"]
+                    print("  %.0f s later: PSS %.0f MiB" % (arguments.late, late["pss"]))
+                    shown.append(("%.0f s later" % arguments.late, late))
+                for title, weighed_then in shown:
+                    show_breakdown(title, *weighed_then["breakdown"])
             for key in ("memory 1", "memory all", "memory closed"):
                 values = [figures[key]["pss"] for figures in runs]
                 print("%-14s PSS median %.0f [%.0f-%.0f] MiB" % (
