@@ -50,8 +50,9 @@ def kind_of(pid):
 
 def breakdown(pids):
     """({kind: PSS KiB, "all, private": Private_Dirty KiB of all}, {group: PSS KiB
-    over the page processes}, the same of Private_Dirty, page process count)."""
-    kinds, groups, private, pages = {}, {}, {}, 0
+    over the page processes}, the same of Private_Dirty, page process count,
+    {group: PSS KiB of the program's own process})."""
+    kinds, groups, private, pages, program = {}, {}, {}, 0, {}
     for pid in pids:
         kind = kind_of(pid)
         try:
@@ -65,10 +66,12 @@ def breakdown(pids):
             page_memory.add(groups, taken)
             page_memory.add(private, own)
             pages += 1
-    return kinds, groups, private, pages
+        elif kind == "program":
+            page_memory.add(program, taken)
+    return kinds, groups, private, pages, program
 
 
-def show_breakdown(title, kinds, groups, private, pages):
+def show_breakdown(title, kinds, groups, private, pages, program):
     print("  %s, %d page processes; PSS by kind: %s" % (title, pages, ", ".join(
         "%s %.1f" % (k, v / 1024) for k, v in sorted(kinds.items()))))
 
@@ -76,7 +79,7 @@ def show_breakdown(title, kinds, groups, private, pages):
         return {g: v / max(pages, 1) for g, v in taken.items()}
     print("\n".join("  " + line for line in page_memory.table(
         [("pages", groups), ("each", each(groups)), ("private", private),
-         ("each", each(private))])), flush=True)
+         ("each", each(private)), ("program", program)])), flush=True)
 
 
 def one_page(program, server, path):
