@@ -3,7 +3,8 @@ each mapping holds.
 
   python3 bench/page_memory.py [--private] PID [PID...]
 
-prints, for each process and then summed over them, PSS in MiB by group:
+prints, for each process and then summed over them, PSS (or with --private
+Private_Dirty) in MiB by group:
 
   engine heap    the engine's own allocator (bmalloc/libpas: the script
                  engine's objects, and most of the engine's others) and the
@@ -12,7 +13,8 @@ prints, for each process and then summed over them, PSS in MiB by group:
                  on a 1 MiB boundary and span 1 MiB or more (libpas' and
                  bmalloc's chunks), anonymous executable memory
   C heap         [heap] and the other anonymous mappings (malloc's mapped
-                 blocks, and whatever else is mapped without a name)
+                 blocks, libpas' smaller regions, and whatever else is
+                 mapped without a name)
   drawing        shared memory: memfd, /dev/shm, SysV segments, /dev/dri
   fonts          font files and fontconfig's caches
   GL driver      the OpenGL/EGL libraries and the driver they load (Mesa's
