@@ -16,10 +16,8 @@
 #include "gtk/page/navigation/scheme_handoff.h"
 #include "gtk/page/page_tab_focus.h"
 #include "gtk/page/popup_window.h"
-#include "gtk/page/processes/page_memory_watch.h"
 #include "gtk/page/processes/page_view.h"
 #include "gtk/page/processes/responsiveness_watch.h"
-#include "gtk/page/processes/website_data.h"
 #include "gtk/page/text_zoom.h"
 #include "gtk/page/view/silence.h"
 #include "gtk/page/view/toplevel_window.h"
@@ -65,29 +63,29 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleChanged), this);
   g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(OnMouseTargetChanged), this);
   g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view_, "print", G_CALLBACK(OnScriptPrint), this);
   g_signal_connect(history_, "changed", G_CALLBACK(OnHistoryChanged), this);
+  ProcessLifeCycle::Events process;
+  process.responsiveness_changed = [this](bool responsive) { OnResponsivenessChanged(responsive); };
   // On screen, the status bar reads what the page says of itself: its hang,
   // or, after another page's hang, its own status text.
-  const auto say_status_text = [this] {
+  process.say_status_text = [this] {
     if (const auto handler = events_.status_text_change) handler(status_text_);
   };
-  responsiveness_ = std::make_unique<ResponsivenessWatch>(
-      view_, [this](bool responsive) { OnResponsivenessChanged(responsive); }, say_status_text,
-      say_status_text);
+  process.ended_for_refresh = [this] { ChangeStatusText(""); };
+  process.load_again = [this](const std::string& address) { ReloadAfterProcessEnd(address); };
+  process.ended = [this](const std::string& address, WebKitWebProcessTerminationReason reason) {
+    OnProcessEnded(address, reason);
+  };
+  process_ = std::make_unique<ProcessLifeCycle>(view_, std::move(process));
 }
 
 EnginePage::~EnginePage() {
   *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
-  // A process busy in a script would not hear that its page is gone. The
-  // watch goes first: the status bar still says this page's hang.
-  const bool hung = !responsiveness_->responsive();
-  responsiveness_.reset();
+  process_.reset();
   find_box_.reset();
-  if (hung) ResponsivenessWatch::EndHungProcess(view_);
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
 }
@@ -159,14 +157,14 @@ void EnginePage::RunCommand(int code) {
 
 void EnginePage::StopLoading() {
   webkit_web_view_stop_loading(view_);
-  if (committed_ || !webkit_web_view_is_loading(view_)) return;
+  if (load_.committed() || !webkit_web_view_is_loading(view_)) return;
   // A stop that reaches a new view while its engine process is still
   // starting is lost: the load neither goes on nor ends. Such a load is
   // ended on an empty page that keeps its address.
   constexpr unsigned kLostStopMilliseconds = 250;
   Glib::signal_timeout().connect_once(
       [this, alive = alive_, address = ViewUri()] {
-        if (!*alive || committed_ || !webkit_web_view_is_loading(view_)) return;
+        if (!*alive || load_.committed() || !webkit_web_view_is_loading(view_)) return;
         if (ViewUri() != address) return;
         script_navigations_.Reset();
         webkit_web_view_load_alternate_html(view_, "", address.c_str(), nullptr);
@@ -176,14 +174,8 @@ void EnginePage::StopLoading() {
 
 void EnginePage::Refresh() {
   script_navigations_.Reset();
-  if (responsiveness_->responsive()) {
-    webkit_web_view_reload(view_);
-    return;
-  }
-  // The page loads again once its process has ended (OnWebProcessTerminated).
-  restart_address_ = ViewUri();
-  if (restart_address_.empty()) return;
-  ResponsivenessWatch::EndHungProcess(view_);
+  // A hung page loads again once its process has ended.
+  if (!process_->EndIfHung(ViewUri())) webkit_web_view_reload(view_);
 }
 
 void EnginePage::ReloadAfterProcessEnd(const std::string& address) {
@@ -286,27 +278,26 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
 
 void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
   auto* page = static_cast<EnginePage*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED) {
-    page->committed_ = true;
-    page->script_navigations_.Reset();
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      page->load_.Started(page->ViewUri());
+      return;
+    case WEBKIT_LOAD_COMMITTED:
+      page->load_.Committed();
+      page->script_navigations_.Reset();
+      return;
+    case WEBKIT_LOAD_FINISHED:
+      break;
+    default:
+      page->load_.Going();
+      return;
   }
-  if (event == WEBKIT_LOAD_STARTED) page->started_uri_ = page->ViewUri();
-  if (event != WEBKIT_LOAD_FINISHED) {
-    page->loading_ = true;
-    return;
-  }
-  page->loading_ = false;
-  // A failed load ends on the page before it; what completed is the
-  // address that was asked for, whose error page follows.
-  std::string address = std::exchange(page->failed_uri_, std::string());
-  if (address.empty()) address = page->ViewUri();
-  // A view stopped before its first page came in has no address of its own.
-  if (address.empty()) address = page->started_uri_;
+  const std::string address = page->load_.Finished(page->ViewUri());
   const std::shared_ptr<bool> alive = page->alive_;
   if (const auto handler = page->events_.document_complete) handler(address);
-  if (*alive && !page->status_after_load_.empty()) {
-    page->ChangeStatusText(std::exchange(page->status_after_load_, std::string()));
-  }
+  if (!*alive) return;
+  const std::string status = page->load_.TakeSayAfterLoad();
+  if (!status.empty()) page->ChangeStatusText(status);
 }
 
 gboolean EnginePage::OnLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/,
@@ -317,12 +308,12 @@ gboolean EnginePage::OnLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*eve
   if (IsSchemeTheEngineCannotShow(error)) {
     // The desktop's program for it opens it; the page stays where it was.
     if (!HandToDesktop(address, GTK_WIDGET(page->view_))) {
-      page->status_after_load_ = NoProgramForAddress(address);
+      page->load_.SayAfterLoad(NoProgramForAddress(address));
     }
     return TRUE;
   }
   page->ShowErrorPage(address, LoadFailureReason(error));
-  page->failed_uri_ = address;
+  page->load_.Failed(address);
   return TRUE;
 }
 
@@ -332,7 +323,7 @@ gboolean EnginePage::OnLoadFailedWithTlsErrors(WebKitWebView* /*view*/, gchar* f
   auto* page = static_cast<EnginePage*>(data);
   const std::string address = failing_uri != nullptr ? failing_uri : "";
   page->ShowErrorPage(address, CertificateFailureReason(errors));
-  page->failed_uri_ = address;
+  page->load_.Failed(address);
   return TRUE;
 }
 
@@ -340,7 +331,7 @@ void EnginePage::OnProgressChanged(GObject* view, GParamSpec* /*property*/, gpoi
   auto* page = static_cast<EnginePage*>(data);
   // The engine moves the progress before it asks whether the navigation may
   // start at all; a load is reported from its start on.
-  if (!page->loading_) return;
+  if (!page->load_.loading()) return;
   const auto handler = page->events_.progress_change;
   if (handler) handler(Percent(webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view))));
 }
@@ -403,42 +394,12 @@ gboolean EnginePage::OnScriptPrint(WebKitWebView* /*view*/, WebKitPrintOperation
   return TRUE;
 }
 
-void EnginePage::OnWebProcessTerminated(WebKitWebView* /*view*/,
-                                        WebKitWebProcessTerminationReason reason, gpointer data) {
-  auto* page = static_cast<EnginePage*>(data);
-  if (!page->restart_address_.empty()) {
-    page->ChangeStatusText("");
-    // The view forgets its address with its process; not inside the
-    // engine's signal, it loads it again in a new one.
-    Glib::signal_idle().connect_once(
-        [page, alive = page->alive_, address = std::exchange(page->restart_address_, {})] {
-          if (*alive) page->ReloadAfterProcessEnd(address);
-        });
-    return;
-  }
-  std::string address = page->ViewUri();
-  // Its watch still knows the process: the watch hears of the end after the page.
-  if (page->responsiveness_ && page->responsiveness_->EndedForHang()) {
-    // Another page of its process hung and the program ended the process:
-    // this page did nothing wrong and comes back by itself, at the address
-    // it had before, should the view have forgotten it already.
-    if (address.empty()) address = page->responsiveness_->address_at_end();
-    if (address.empty()) return;
-    Glib::signal_idle().connect_once([page, alive = page->alive_, address] {
-      if (!*alive) return;
-      page->ReloadAfterProcessEnd(address);
-    });
-    return;
-  }
-  if (address.empty()) return;
-  // The page stays where it was, with a page that says why it is gone;
-  // "refresh" brings it back.
-  // The memory watch ends a process with a signal: the engine hears a crash.
-  if (reason == WEBKIT_WEB_PROCESS_CRASHED && PageMemoryWatch::EndedOneLately()) {
-    reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
-  }
-  page->status_after_load_ = WebProcessEndReason(reason);
-  page->ShowErrorPage(address, page->status_after_load_);
+void EnginePage::OnProcessEnded(const std::string& address,
+                                WebKitWebProcessTerminationReason reason) {
+  // "Refresh" brings it back.
+  const std::string why = WebProcessEndReason(reason);
+  load_.SayAfterLoad(why);
+  ShowErrorPage(address, why);
 }
 
 }  // namespace tavern::gtk

@@ -10,16 +10,18 @@
 #include <string_view>
 
 #include "gtk/page/find_box.h"
+#include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
-#include "gtk/page/processes/responsiveness_watch.h"
+#include "gtk/page/processes/process_life_cycle.h"
 
 namespace tavern::gtk {
 
 // The page on the web engine: one WebKitWebView with settings of its own,
-// its signals turned into the page's events.
+// its signals turned into the page's events. Where its loads stand is its
+// LoadState's; its process's hangs and ends are its ProcessLifeCycle's.
 class EnginePage final : public Page {
  public:
   // A page with text size `font_size` (0 to 4); nullptr when the engine
@@ -66,6 +68,9 @@ class EnginePage final : public Page {
   void OnResponsivenessChanged(bool responsive);
   // Asks for the page at `address` again after its process has ended.
   void ReloadAfterProcessEnd(const std::string& address);
+  // Its process ended by itself while it showed `address`: it stays there,
+  // with a page that says why.
+  void OnProcessEnded(const std::string& address, WebKitWebProcessTerminationReason reason);
   // Raises the new-window event for `address`; its result, or false when
   // the page went meanwhile.
   HandlerResult RaiseNewWindow(const std::string& address);
@@ -87,8 +92,6 @@ class EnginePage final : public Page {
   static void OnHistoryChanged(WebKitBackForwardList* list, WebKitBackForwardListItem* added,
                                gpointer removed, gpointer data);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
-  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                     gpointer data);
   static gboolean OnScriptPrint(WebKitWebView* view, WebKitPrintOperation* operation,
                                 gpointer data);
 
@@ -100,25 +103,11 @@ class EnginePage final : public Page {
   WebKitBackForwardList* const history_;
   int font_size_;
   std::string status_text_;
-  // Whether a load has started (or an error page is coming in) and not yet
-  // finished.
-  bool loading_ = false;
-  // Whether any load of this view has committed a document.
-  bool committed_ = false;
-  // The address the latest load started with.
-  std::string started_uri_;
-  // The address of a load that failed, until its end has been reported.
-  std::string failed_uri_;
-  // What the status bar is told once the next load has finished: why the
-  // page's engine process ended, after its error page is in.
-  std::string status_after_load_;
+  LoadState load_;
   PagePrinter printer_;
   ScriptPrintGate script_print_;
   ScriptNavigationLimit script_navigations_;
-  // The address to load again once the web process that Refresh ends has
-  // gone; empty when none is being ended.
-  std::string restart_address_;
-  std::unique_ptr<ResponsivenessWatch> responsiveness_;
+  std::unique_ptr<ProcessLifeCycle> process_;
   std::unique_ptr<FindBox> find_box_;
 };
 

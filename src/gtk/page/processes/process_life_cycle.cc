@@ -1,0 +1,80 @@
+#include "gtk/page/processes/process_life_cycle.h"
+
+#include <glibmm/main.h>
+
+#include <utility>
+
+#include "gtk/page/processes/page_memory_watch.h"
+
+namespace tavern::gtk {
+
+ProcessLifeCycle::ProcessLifeCycle(WebKitWebView* view, Events events)
+    : view_(view), events_(std::move(events)) {
+  // Before the watch's own handler: the watch still knows the process then.
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnTerminated), this);
+  const auto say_status_text = [this] {
+    if (events_.say_status_text) events_.say_status_text();
+  };
+  watch_ = std::make_unique<ResponsivenessWatch>(
+      view_,
+      [this](bool responsive) {
+        if (events_.responsiveness_changed) events_.responsiveness_changed(responsive);
+      },
+      say_status_text, say_status_text);
+}
+
+ProcessLifeCycle::~ProcessLifeCycle() {
+  *alive_ = false;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  // The watch goes first: the status bar still says this page's hang.
+  const bool hung = !watch_->responsive();
+  watch_.reset();
+  if (hung) ResponsivenessWatch::EndHungProcess(view_);
+}
+
+bool ProcessLifeCycle::EndIfHung(const std::string& address) {
+  if (watch_->responsive()) return false;
+  restart_address_ = address;
+  if (!restart_address_.empty()) ResponsivenessWatch::EndHungProcess(view_);
+  return true;
+}
+
+std::string ProcessLifeCycle::ViewUri() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr ? uri : "";
+}
+
+void ProcessLifeCycle::LoadAgainWhenIdle(const std::string& address) {
+  // The view forgets its address with its process; not inside the engine's
+  // signal, it loads it again in a new one.
+  Glib::signal_idle().connect_once([this, alive = alive_, address] {
+    if (*alive && events_.load_again) events_.load_again(address);
+  });
+}
+
+void ProcessLifeCycle::OnTerminated(WebKitWebView* /*view*/,
+                                    WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<ProcessLifeCycle*>(data);
+  if (!self->restart_address_.empty()) {
+    if (self->events_.ended_for_refresh) self->events_.ended_for_refresh();
+    self->LoadAgainWhenIdle(std::exchange(self->restart_address_, {}));
+    return;
+  }
+  std::string address = self->ViewUri();
+  if (self->watch_->EndedForHang()) {
+    // Another page of its process hung and the program ended the process:
+    // this page did nothing wrong and comes back by itself, at the address
+    // it had before, should the view have forgotten it already.
+    if (address.empty()) address = self->watch_->address_at_end();
+    if (!address.empty()) self->LoadAgainWhenIdle(address);
+    return;
+  }
+  if (address.empty()) return;
+  // The memory watch ends a process with a signal: the engine hears a crash.
+  if (reason == WEBKIT_WEB_PROCESS_CRASHED && PageMemoryWatch::EndedOneLately()) {
+    reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  }
+  if (self->events_.ended) self->events_.ended(address, reason);
+}
+
+}  // namespace tavern::gtk

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gtk/page/processes/responsiveness_watch.h"
+
+namespace tavern::gtk {
+
+// The life of a page's engine process as the page sees it: the hang watch
+// on it, its end when the page is refreshed while hung, and what the page
+// does once it has ended. The page's own signals come first: make it after
+// the page has connected to its view.
+class ProcessLifeCycle {
+ public:
+  struct Events {
+    // The process stopped or started answering.
+    std::function<void(bool responsive)> responsiveness_changed;
+    // The page came on screen and should say its status text again.
+    std::function<void()> say_status_text;
+    // The process that a refresh ended is gone; the page loads again next.
+    std::function<void()> ended_for_refresh;
+    // Load `address` again, in a new process (never inside the engine's signal).
+    std::function<void(const std::string& address)> load_again;
+    // The process ended by itself (crash, memory) while the page showed `address`.
+    std::function<void(const std::string& address, WebKitWebProcessTerminationReason reason)> ended;
+  };
+
+  ProcessLifeCycle(WebKitWebView* view, Events events);
+  // A process busy in a script would not hear that its page is gone: a hung
+  // one is ended.
+  ~ProcessLifeCycle();
+  ProcessLifeCycle(const ProcessLifeCycle&) = delete;
+  ProcessLifeCycle& operator=(const ProcessLifeCycle&) = delete;
+
+  // Whether the process is known to answer.
+  bool responsive() const { return watch_->responsive(); }
+  // For a refresh: when the process does not answer, ends it, and the page
+  // loads `address` again once it has gone; false (nothing done) when it answers.
+  bool EndIfHung(const std::string& address);
+
+ private:
+  static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                           gpointer data);
+  std::string ViewUri() const;
+  void LoadAgainWhenIdle(const std::string& address);
+
+  WebKitWebView* const view_;
+  const Events events_;
+  const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The address to load again once the process that EndIfHung ends has
+  // gone; empty when none is being ended.
+  std::string restart_address_;
+  std::unique_ptr<ResponsivenessWatch> watch_;
+};
+
+}  // namespace tavern::gtk
