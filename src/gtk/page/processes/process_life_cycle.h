@@ -46,14 +46,26 @@ class ProcessLifeCycle {
   static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                            gpointer data);
   std::string ViewUri() const;
+  // Pages whose process ended load again one at a time, the ones on screen
+  // first: two pages that start their first loads into one new process
+  // together can leave one of them before its first request for good.
   void LoadAgainWhenIdle(const std::string& address);
+  // Starts the next waiting reload unless one is under way.
+  static void StartNextReload();
+  // The reload under way is past its start (committed, finished or failed).
+  static void ReloadDone();
+  static void OnReloadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static gboolean OnReloadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
+                                 GError* error, gpointer data);
 
   WebKitWebView* const view_;
   const Events events_;
-  const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The address to load again once the process that EndIfHung ends has
   // gone; empty when none is being ended.
   std::string restart_address_;
+  // The signal handlers that follow this page's reload while it is under way.
+  gulong reload_changed_ = 0;
+  gulong reload_failed_ = 0;
   std::unique_ptr<ResponsivenessWatch> watch_;
 };
 
