@@ -7,14 +7,15 @@
 
 namespace tavern {
 
-void LoadHomePage(BrowserWindow& window) {
-  SharedState& state = window.state();
-  state.HomePage = ReadHomePageSetting(window.platform());
+std::string ReadHomePage(WindowPlatform& platform) {
+  std::string home_page = ReadHomePageSetting(platform);
   // The trim only decides whether the value counts as empty; a value that
   // does not is used exactly as read.
-  if (TrimSpaces(state.HomePage).empty()) state.HomePage = kDefaultHomePage;
-  ResetBrowserBoxes(window);
+  if (TrimSpaces(home_page).empty()) return std::string(kDefaultHomePage);
+  return home_page;
 }
+
+void LoadHomePage(BrowserWindow& window) { ResetBrowserBoxes(window); }
 
 void ResetBrowserBoxes(BrowserWindow& window) {
   window.state().BrowserBoxes = BrowserList();

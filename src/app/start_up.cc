@@ -18,6 +18,10 @@ void Program::Start() {
   state_.BrowserBoxes = BrowserList();
   platform_.AddExitRoutine([this] { ReleaseSharedState(state_); });
   platform_.SetDownloadEvents(&downloads_);
+  state_.HomePage = ReadHomePage(platform_);
+  // The engine takes longest: the home page's load starts before the window
+  // is built, and its tab takes it over.
+  platform_.StartPageEarly(state_.HomePage);
   if (!platform_.LoadWindow(MainWindowDefinition(), events_)) {
     FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
   }

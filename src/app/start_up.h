@@ -15,9 +15,9 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // Prepares the shared state, registers its exit routine, has the run's
-  // downloads told in the main window's status bar and loads the main
-  // window, which opens the home page. A main window that cannot be
-  // loaded is a fatal error.
+  // downloads told in the main window's status bar, reads the home page and
+  // starts its load, and loads the main window, which opens the home page
+  // in its first tab. A main window that cannot be loaded is a fatal error.
   void Start();
   // Runs the message loop until the last window is gone, then ends the
   // process through exit processing with code 0.

@@ -8,7 +8,7 @@ namespace tavern {
 
 // What every handler shares for the whole run.
 struct SharedState {
-  // The home page address; set once by LoadHomePage.
+  // The home page address; set once at start-up.
   std::string HomePage;
   // The browser boxes of the page tabs.
   BrowserList BrowserBoxes;

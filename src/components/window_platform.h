@@ -57,6 +57,12 @@ class WindowPlatform {
   // for it is chosen by the address's site. Once per copy. None of the
   // page's events is raised inside the call. False when no page can be made.
   virtual bool OpenWebPage(ComponentRef ref, std::string_view address) = 0;
+  // Starts loading `address` in a page of its own before any window shows
+  // it, for the first OpenWebPage on the same address to take over; the
+  // page's events until then are raised after that call, in order, as that
+  // copy's. A page no copy takes is dropped. Does nothing where pages cannot
+  // be made ahead.
+  virtual void StartPageEarly(std::string_view address) = 0;
   // Destroys a run-time copy; none of its events is raised afterwards.
   virtual void DestroyComponent(ComponentRef ref) = 0;
   // Puts the component in front of every other component of its window,

@@ -120,7 +120,22 @@ std::optional<ComponentRef> GtkPlatform::CopyComponent(ComponentRef template_ref
 
 bool GtkPlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
   PlatformWindow* w = window(ref.window_id);
-  return w != nullptr && w->components().OpenWebPage(ref.component_id, pages_, address);
+  if (w == nullptr) return false;
+  // The early page has one chance: the first page opened takes it, or it goes.
+  std::shared_ptr<EarlyPage> early = std::move(early_);
+  if (early && early->address() == address) {
+    const PageFactory take_early = [early](int font_size, Page::Events events, std::string_view) {
+      return early->TakeOver(std::move(events), font_size);
+    };
+    return w->components().OpenWebPage(ref.component_id, take_early, address);
+  }
+  return w->components().OpenWebPage(ref.component_id, pages_, address);
+}
+
+void GtkPlatform::StartPageEarly(std::string_view address) {
+  if (!have_display_ || !pages_ || early_) return;
+  early_ = std::make_unique<EarlyPage>(pages_, address);
+  if (early_->page() == nullptr) early_.reset();
 }
 
 void GtkPlatform::DestroyComponent(ComponentRef ref) {

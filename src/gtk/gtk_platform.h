@@ -12,6 +12,7 @@
 
 #include "components/event_sources.h"
 #include "components/window_platform.h"
+#include "gtk/early_page.h"
 #include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
 #include "gtk/platform_window.h"
@@ -40,6 +41,7 @@ class GtkPlatform : public WindowPlatform {
   std::optional<ComponentRef> FindComponent(int32_t window_id, std::string_view name) override;
   std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) override;
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
+  void StartPageEarly(std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;
@@ -74,6 +76,8 @@ class GtkPlatform : public WindowPlatform {
 
   std::string run_directory_;
   PageFactory pages_;
+  // The page started before its window, until a copy takes it or opens another address.
+  std::unique_ptr<EarlyPage> early_;
   bool have_display_ = false;
   EventSources sources_;
   std::map<int32_t, std::unique_ptr<PlatformWindow>> windows_;

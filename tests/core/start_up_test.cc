@@ -39,6 +39,19 @@ TEST_F(StartUpTest, OpensTheHomePageInTabOneWithTheBlankTabHidden) {
   EXPECT_EQ(platform_.FrontPage(main_window()), boxes().at(1));
 }
 
+TEST_F(StartUpTest, TheHomePagesLoadStartsBeforeTheWindowIsBuiltAndItsTabTakesIt) {
+  WriteConfig(Gbk("[主页]\r\nhomepage=http://127.0.0.1:8080/\r\n"));
+  Start();
+  const auto& log = platform_.log;
+  const std::ptrdiff_t early = LogPosition(log, "early http://127.0.0.1:8080/");
+  ASSERT_GE(early, 0);
+  EXPECT_LT(early, LogPosition(log, "load window main"));
+  EXPECT_LT(LogPosition(log, "load window main"), LogPosition(log, " open http://127.0.0.1:8080/"));
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& entry) { return entry.starts_with("early "); }),
+            1);
+}
+
 TEST_F(StartUpTest, CreatedRunsBeforeTheFirstLayout) {
   Start();
   const auto& log = platform_.log;

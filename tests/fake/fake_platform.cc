@@ -84,6 +84,7 @@ FakePlatform::~FakePlatform() = default;
 
 std::optional<int32_t> FakePlatform::LoadWindow(const WindowDefinition& definition,
                                                 WindowEvents& events) {
+  log.push_back("load window " + definition.name);
   if (fail_window_loads) return std::nullopt;
   auto window = std::make_unique<Window>();
   Window& w = *window;
@@ -256,6 +257,10 @@ std::optional<ComponentRef> FakePlatform::CopyComponent(ComponentRef template_re
   log.push_back(RefText(ref) + " copied");
   copies.push_back(ref);
   return ref;
+}
+
+void FakePlatform::StartPageEarly(std::string_view address) {
+  log.push_back("early " + std::string(address));
 }
 
 bool FakePlatform::OpenWebPage(ComponentRef ref, std::string_view address) {

@@ -48,6 +48,7 @@ class FakePlatform : public WindowPlatform {
   std::optional<ComponentRef> FindComponent(int32_t window_id, std::string_view name) override;
   std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) override;
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
+  void StartPageEarly(std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;
