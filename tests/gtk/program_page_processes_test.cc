@@ -201,6 +201,12 @@ TEST_F(PageProcessesTest, ANewSitesTabTakesTheSpareAndTheNextComesAfterItsLoad) 
 TEST_F(PageProcessesTest, AKilledSpareIsReplacedAndTheNextNewSiteStillLoads) {
   const int spare = WaitForSpare();
   ASSERT_NE(spare, 0);
+  // Once started: a page process that ends before the sandbox has told the
+  // engine its pid ends the program (the engine's "readPIDFromPeer" error).
+  ASSERT_TRUE(WaitFor([&] {
+    return ReadFile("/proc/" + std::to_string(spare) + "/maps").find("libtavern-web-process.so") !=
+           std::string::npos;
+  }));
   kill(spare, SIGKILL);
   const int next = WaitForSpare(spare);
   ASSERT_NE(next, 0);
