@@ -143,6 +143,10 @@ class Tavern(Program):
         self.key("Return")
         return sent
 
+    def wait_released(self, pages, timeout):
+        # One page process more: the spare kept ready for the next site.
+        super().wait_released(pages + 1, timeout)
+
     def close_front_tab(self):
         # The tab strip's right-click menu holds one item, "关闭当前页".
         x, y = self._window_origin()

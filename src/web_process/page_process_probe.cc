@@ -3,7 +3,10 @@
 // that took the process over would try, and answers what each attempt got.
 // The message "tavern-probe" carries (planted file, cookie store, home
 // folder, website cache folder, name to create, bus socket, program's pid); the answer is a{ss},
-// each attempt's name to "ok: ..." or "error: ...".
+// each attempt's name to "ok: ..." or "error: ...". The message
+// "tavern-process" is answered (sx): the process's pid namespace, as the link
+// /proc/self/ns/pid reads, and its pid there, by which a test finds the
+// process of a page among the program's.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr const char* kProbe = "tavern-probe";
+constexpr const char* kProcess = "tavern-process";
 
 std::string Failed() { return std::string("error: ") + std::strerror(errno); }
 
@@ -66,7 +70,20 @@ std::string Signal(gint64 pid) {
   return kill(static_cast<pid_t>(pid), 0) == 0 ? "ok: may signal" : Failed();
 }
 
+gboolean AnswerProcess(WebKitUserMessage* message) {
+  char name[64] = {};
+  const ssize_t got = readlink("/proc/self/ns/pid", name, sizeof name - 1);
+  if (got < 0) return FALSE;
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(kProcess,
+                                       g_variant_new("(sx)", name, static_cast<gint64>(getpid()))));
+  return TRUE;
+}
+
 gboolean OnMessage(WebKitWebPage* /*page*/, WebKitUserMessage* message, gpointer /*data*/) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kProcess) == 0) {
+    return AnswerProcess(message);
+  }
   if (g_strcmp0(webkit_user_message_get_name(message), kProbe) != 0) return FALSE;
   GVariant* asked = webkit_user_message_get_parameters(message);
   if (asked == nullptr || !g_variant_is_of_type(asked, G_VARIANT_TYPE("(ssssssx)"))) return FALSE;

@@ -1,11 +1,12 @@
 // Pages of one site share an engine process, pages of different sites never
 // do: what a crash takes down, and what stays with each tab of a shared
-// process.
+// process. A spare process waits for the next tab on a new site.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,6 +16,7 @@
 
 #include "gtk/page/engine_page.h"
 #include "gtk/page/processes/page_processes.h"
+#include "gtk/page_process_of.h"
 #include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 #include "gtk/saved_files.h"
@@ -48,6 +50,7 @@ class PageProcessesTest : public ProgramOnGtk {
       server_.AddPage(std::string("/") + name, "text/html",
                       Page(name, std::string("<p>page ") + name + "</p>"));
     }
+    server_.AddStalledPage("/stalled", "text/html", "<!DOCTYPE html><title>stalled</title>");
     // Long enough for three printed sheets.
     server_.AddPage("/long", "text/html",
                     Page("long",
@@ -75,6 +78,31 @@ class PageProcessesTest : public ProgramOnGtk {
   gtk::EnginePage& EngineOfTab(int k) {
     return dynamic_cast<gtk::EnginePage&>(*PageOfTab(k).page());
   }
+  int ProcessOfTab(int k) { return PageProcessOf(ViewOfTab(k)); }
+  std::set<int> TabProcesses() {
+    std::set<int> found;
+    for (int k = 1; k <= boxes().size(); ++k) found.insert(ProcessOfTab(k));
+    return found;
+  }
+  // Waits until one page process, other than `not_this`, runs no tab's
+  // page: the spare. Its pid, or 0 when none came.
+  int WaitForSpare(int not_this = 0) {
+    const std::set<int> tabs = TabProcesses();
+    int spare = 0;
+    WaitFor([&] {
+      std::set<int> others = WebProcesses();
+      for (const int pid : tabs) others.erase(pid);
+      spare = others.size() == 1 && *others.begin() != not_this ? *others.begin() : 0;
+      return spare != 0;
+    });
+    return spare;
+  }
+  void CloseCurrentTab() {
+    const int before = boxes().size();
+    WhenPopupOpens([](Gtk::Menu& menu) { ChooseItem(menu, "关闭当前页"); });
+    ClickTab(tabs().CurrentTab(), 3);
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == before - 1; }));
+  }
 };
 
 // Three tabs of one site and one of another: the engine process of the
@@ -83,12 +111,13 @@ class PageProcessesTest : public ProgramOnGtk {
 TEST_F(PageProcessesTest, AKilledProcessTakesDownTheTabsOfItsSiteOnly) {
   Open(server_.Url("/a2"));
   Open(server_.Url("/a3"));
-  const std::set<int> shared = WebProcesses();
-  ASSERT_EQ(shared.size(), 1u) << "three tabs of one site, one process";
+  const int shared = ProcessOfTab(1);
+  ASSERT_NE(shared, 0);
+  ASSERT_EQ(TabProcesses(), std::set<int>{shared}) << "three tabs of one site, one process";
   Open(OtherSiteUrl("/b"));
-  ASSERT_EQ(WebProcesses().size(), 2u) << "another site, another process";
+  ASSERT_EQ(TabProcesses().size(), 2u) << "another site, another process";
 
-  kill(*shared.begin(), SIGKILL);
+  kill(shared, SIGKILL);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(k); }))
         << "tab " << k << ": \"" << tabs().tab(k).caption << "\"";
@@ -106,22 +135,27 @@ TEST_F(PageProcessesTest, AKilledProcessTakesDownTheTabsOfItsSiteOnly) {
     EXPECT_EQ(RunScript(k, "document.title"), title);
   }
   EXPECT_EQ(RunScript(4, "document.title"), "b");
-  // The engine starts one process for the three again.
-  EXPECT_EQ(WebProcesses().size(), 2u);
+  // The engine starts one process for the three again, not the spare.
+  EXPECT_EQ(TabProcesses().size(), 2u);
+  const int again = ProcessOfTab(1);
+  EXPECT_EQ(ProcessOfTab(2), again);
+  EXPECT_EQ(ProcessOfTab(3), again);
+  EXPECT_NE(WaitForSpare(), 0);
 }
 
 // A tab that goes to another site leaves the process of its first site:
 // ending that process no longer touches it.
 TEST_F(PageProcessesTest, ATabThatGoesToAnotherSiteLeavesItsProcess) {
   Open(server_.Url("/a2"));
-  const std::set<int> shared = WebProcesses();
-  ASSERT_EQ(shared.size(), 1u);
+  const int shared = ProcessOfTab(1);
+  ASSERT_NE(shared, 0);
+  ASSERT_EQ(ProcessOfTab(2), shared);
 
   PageOfTab(2).page()->Load(OtherSiteUrl("/b"));
   ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/b")));
-  EXPECT_GE(WebProcesses().size(), 2u);
+  EXPECT_NE(ProcessOfTab(2), shared);
 
-  kill(*shared.begin(), SIGKILL);
+  kill(shared, SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(1); }));
   EXPECT_EQ(RunScript(2, "document.title"), "b");
   EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
@@ -132,24 +166,108 @@ TEST_F(PageProcessesTest, ATabThatGoesToAnotherSiteLeavesItsProcess) {
 TEST_F(PageProcessesTest, AFullProcessSendsTheNextPageOfItsSiteToANewOne) {
   constexpr int kFull = static_cast<int>(gtk::PageProcesses::kMaxPagesPerProcess);
   for (int k = 2; k <= kFull; ++k) Open(server_.Url("/a2") + "?" + std::to_string(k));
-  EXPECT_EQ(WebProcesses().size(), 1u);
+  EXPECT_EQ(TabProcesses().size(), 1u);
   Open(server_.Url("/a3"));
-  const std::set<int> two = WebProcesses();
-  EXPECT_EQ(two.size(), 2u);
+  const int full = ProcessOfTab(1);
+  const int next = ProcessOfTab(kFull + 1);
+  EXPECT_EQ(TabProcesses(), (std::set<int>{full, next}));
+  ASSERT_NE(next, full);
   // The new process holds the eleventh page only.
-  kill(*two.rbegin(), SIGKILL);
+  kill(next, SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(kFull + 1); }));
   EXPECT_TRUE(SyncWithPage(kFull));
   EXPECT_TRUE(ShowsTitle(kFull, "a2")) << "\"" << tabs().tab(kFull).caption << "\"";
 }
+
+// A tab on a new site takes the spare process, and the next spare is made
+// once its page has loaded. A tab of a site that has a process joins it and
+// leaves the spare be.
+TEST_F(PageProcessesTest, ANewSitesTabTakesTheSpareAndTheNextComesAfterItsLoad) {
+  const int spare = WaitForSpare();
+  ASSERT_NE(spare, 0);
+  Open(OtherSiteUrl("/b"));
+  EXPECT_EQ(ProcessOfTab(2), spare);
+  const int next = WaitForSpare();
+  ASSERT_NE(next, 0);
+  EXPECT_NE(next, spare);
+
+  Open(server_.Url("/a2"));
+  EXPECT_EQ(ProcessOfTab(3), ProcessOfTab(1));
+  EXPECT_EQ(WaitForSpare(), next);
+}
+
+// A spare whose process ends before a page took it is replaced, and the
+// next tab on a new site loads in the replacement.
+TEST_F(PageProcessesTest, AKilledSpareIsReplacedAndTheNextNewSiteStillLoads) {
+  const int spare = WaitForSpare();
+  ASSERT_NE(spare, 0);
+  // Once started: a page process that ends before the sandbox has told the
+  // engine its pid ends the program (the engine's "readPIDFromPeer" error).
+  ASSERT_TRUE(WaitFor([&] {
+    return ReadFile("/proc/" + std::to_string(spare) + "/maps").find("libtavern-web-process.so") !=
+           std::string::npos;
+  }));
+  kill(spare, SIGKILL);
+  const int next = WaitForSpare(spare);
+  ASSERT_NE(next, 0);
+  EXPECT_EQ(RunScript(1, "document.title"), "a1");
+
+  Open(OtherSiteUrl("/b"));
+  EXPECT_EQ(RunScript(2, "document.body.innerText"), "page b");
+  EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
+  EXPECT_EQ(ProcessOfTab(2), next);
+  EXPECT_NE(WaitForSpare(), 0);
+}
+
+enum class LoadEnd { kStopped, kTabClosed };
+
+void PrintTo(LoadEnd end, std::ostream* out) {
+  *out << (end == LoadEnd::kStopped ? "stopped" : "tab closed");
+}
+
+class SpareAfterLoadsTest : public PageProcessesTest,
+                            public ::testing::WithParamInterface<LoadEnd> {};
+
+// While a page loads, no spare is made (it would take the processor from
+// the load); once no page loads, whether the load was stopped or its tab
+// closed, the next spare is made.
+TEST_P(SpareAfterLoadsTest, NoSpareIsMadeWhileAPageLoads) {
+  const int spare = WaitForSpare();
+  ASSERT_NE(spare, 0);
+  OpenTyped(OtherSiteUrl("/stalled"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return server_.RequestCount("/stalled") == 1; }));
+  ASSERT_TRUE(webkit_web_view_is_loading(ViewOfTab(2)));
+  EXPECT_EQ(ProcessOfTab(2), spare);
+  Linger(std::chrono::seconds(2));
+  ASSERT_TRUE(webkit_web_view_is_loading(ViewOfTab(2)));
+  EXPECT_EQ(WebProcesses().size(), 2u) << "a spare was made while a page loads";
+
+  if (GetParam() == LoadEnd::kStopped) {
+    Click(toolbar().main_part(3));
+    ASSERT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(ViewOfTab(2)); }));
+  } else {
+    CloseCurrentTab();
+  }
+  const int next = WaitForSpare(spare);
+  EXPECT_NE(next, 0);
+  EXPECT_EQ(RunScript(1, "document.title"), "a1");
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadEnds, SpareAfterLoadsTest,
+                         ::testing::Values(LoadEnd::kStopped, LoadEnd::kTabClosed),
+                         [](const ::testing::TestParamInfo<LoadEnd>& param) {
+                           return param.param == LoadEnd::kStopped ? "Stopped" : "TabClosed";
+                         });
 
 // The engine would run its message threads in real time where it may (as
 // root here): a page flooding them then kept the window's thread waiting
 // for the processor for a second at a time.
 TEST_F(PageProcessesTest, NoThreadOfTheProgramOrOfItsPagesRunsInRealTime) {
   Open(OtherSiteUrl("/b"));
+  ASSERT_NE(WaitForSpare(), 0);
   std::set<int> processes = WebProcesses();
-  ASSERT_EQ(processes.size(), 2u);
+  ASSERT_EQ(processes.size(), 3u) << "two sites and the spare";
   processes.insert(getpid());
   for (const int pid : processes) {
     for (const int policy : ThreadPolicies(pid)) {
@@ -162,7 +280,7 @@ TEST_F(PageProcessesTest, NoThreadOfTheProgramOrOfItsPagesRunsInRealTime) {
 // What each tab of a shared process keeps to itself.
 TEST_F(PageProcessesTest, TextSizeHistoryAndBackForwardStayWithTheirTab) {
   Open(server_.Url("/a2"));
-  ASSERT_EQ(WebProcesses().size(), 1u);
+  ASSERT_EQ(ProcessOfTab(2), ProcessOfTab(1));
 
   // Text size: the menu changes the front tab only.
   SelectMenu("最大(&G)");
@@ -195,7 +313,7 @@ TEST_F(PageProcessesTest, TextSizeHistoryAndBackForwardStayWithTheirTab) {
 TEST_F(PageProcessesTest, SaveAndPrintTakeTheirTabsOwnPage) {
   Open(server_.Url("/long"));
   Open(server_.Url("/a2"));
-  ASSERT_EQ(WebProcesses().size(), 1u);
+  ASSERT_EQ(TabProcesses().size(), 1u);
   const std::filesystem::path folder = run_directory();
 
   std::optional<bool> saved;

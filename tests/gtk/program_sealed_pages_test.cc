@@ -175,12 +175,20 @@ TEST_F(SealedPagesTest, FromInsideEveryPageProcessNothingOfTheMembersIsReached) 
   Open(OtherSiteUrl("/b"));
   ASSERT_TRUE(fs::exists(gtk::CookieStorePath()));
 
-  const std::vector<int> processes = PageProcessesUnder(getpid());
-  ASSERT_GE(processes.size(), 2u) << "two sites, two processes";
+  // Two sites' processes and the spare made for the next site.
+  std::vector<int> processes;
+  ASSERT_TRUE(WaitFor([&] {
+    processes = PageProcessesUnder(getpid());
+    return processes.size() >= 3;
+  })) << processes.size()
+      << " page processes";
   for (const int pid : processes) {
-    const std::string maps = ReadFile("/proc/" + std::to_string(pid) + "/maps");
-    EXPECT_NE(maps.find("/web-process/libtavern-web-process.so"), std::string::npos) << pid;
-    EXPECT_NE(maps.find("/web-process/libtavern_page_process_probe.so"), std::string::npos) << pid;
+    // A process just started (the spare) loads the modules a moment later.
+    EXPECT_TRUE(WaitFor([&] {
+      const std::string maps = ReadFile("/proc/" + std::to_string(pid) + "/maps");
+      return maps.find("/web-process/libtavern-web-process.so") != std::string::npos &&
+             maps.find("/web-process/libtavern_page_process_probe.so") != std::string::npos;
+    })) << pid;
     EXPECT_TRUE(InItsOwnProcessNamespace(pid)) << pid;
   }
 

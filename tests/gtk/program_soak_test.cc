@@ -85,7 +85,10 @@ class SoakTest : public ProgramOnGtk {
 
 TEST_F(SoakTest, OpeningAndClosingATabManyTimesGivesTheMemoryBack) {
   const int cycles = SoakCycles();
-  // The program, its first page's process and the engine's helpers.
+  // The program, its first page's process, the spare page process kept for
+  // the next site (made once the first page has loaded) and the engine's
+  // helpers.
+  ASSERT_TRUE(WaitFor([] { return PageProcessesUnder(getpid()).size() == 2; }));
   const size_t processes = ProcessTree().size();
   for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(OpenAndClose());
   ASSERT_TRUE(ProcessesEnded(processes));

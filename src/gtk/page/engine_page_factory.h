@@ -12,10 +12,10 @@ void PreparePageProcesses();
 // engine process (PageProcesses).
 PageFactory EnginePages();
 
-// Makes pages as EnginePages does, and a view now whose engine process
-// starts at once, for the first page that needs a process of its own, so
-// that it is ready sooner. The view goes with the factory when no page
-// took it.
+// Makes pages as EnginePages does, and a spare view now whose engine
+// process starts at once, for the first page that needs a process of its
+// own, so that it is ready sooner; another once a page took it and no page
+// loads. The spare goes with the factory.
 PageFactory EnginePagesStartedAhead();
 
 }  // namespace tavern::gtk

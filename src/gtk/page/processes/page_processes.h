@@ -29,8 +29,9 @@ class PageProcesses {
   PageProcesses(const PageProcesses&) = delete;
   PageProcesses& operator=(const PageProcesses&) = delete;
 
-  // Makes a view and starts its process now, for the next page that needs
-  // a process of its own.
+  // Makes a spare view and starts its process now, for the next page that
+  // needs a process of its own; from then on, each time a page takes the
+  // spare, the next is made once no page is loading.
   void StartAhead();
   // A view for a page whose first address is `address` (navigable, see
   // NavigableAddress); the caller owns the one reference.
@@ -51,11 +52,33 @@ class PageProcesses {
   Process* ProcessWithRoom(const std::string& site);
   Process* ProcessOf(WebKitWebView* view);
 
+  // Makes the spare and starts its process.
+  void MakeSpare();
+  // Hands the spare to a page; the next one is made later.
+  WebKitWebView* TakeSpare();
+  // Asks for an idle call when there is a spare to make and no page loads,
+  // or a spare whose process ended to drop.
+  void TendSpareWhenIdle();
+  bool WantsSpare() const;
+  bool AnyPageLoading() const;
+
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static void OnLoadingChanged(WebKitWebView* view, GParamSpec* spec, gpointer data);
   static void OnDestroy(GtkWidget* view, gpointer data);
+  static void OnSpareTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                gpointer data);
+  static gboolean OnIdle(gpointer data);
 
   std::list<Process> processes_;
-  WebKitWebView* ahead_ = nullptr;
+  // Whether a spare is kept at all (StartAhead was called).
+  bool keeps_spare_ = false;
+  WebKitWebView* spare_ = nullptr;
+  // A spare whose process ended, dropped outside the engine's signal.
+  WebKitWebView* ended_spare_ = nullptr;
+  // Spares whose process ended before a page took them, since a page last
+  // started a process; at kSparesLostInARow no more are made until the next.
+  int spares_lost_ = 0;
+  guint idle_source_ = 0;
 };
 
 }  // namespace tavern::gtk
