@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "gtk/page_input.h"
 #include "gtk/program_fixture.h"
@@ -48,8 +49,8 @@ class DownloadsTest : public ProgramOnGtk {
     server_.AddPage("/tool.exe", "application/octet-stream", std::string("MZ\0\1exe", 7));
     server_.AddPage("/notes", "text/plain", "notes text");
     server_.AddPage("/picture.svg", "image/svg+xml", kPicture);
-    WriteHomePage(server_.Url("/links"));
-    ASSERT_TRUE(Start());
+    WriteHomePage(server_.Url(home_path_));
+    ASSERT_TRUE(Start(/*wait_for_first_page=*/home_path_ == "/links"));
   }
 
   PageInput Input(int k) {
@@ -79,7 +80,23 @@ class DownloadsTest : public ProgramOnGtk {
   std::string Saved(const std::string& name) { return "下载完成：" + (downloads_ / name).string(); }
 
   fs::path downloads_;
+  std::string home_path_ = "/links";
 };
+
+// The home page's load starts before the window is built: what it
+// downloads is saved and told all the same.
+class HomePageDownloadTest : public DownloadsTest {
+ protected:
+  HomePageDownloadTest() { home_path_ = "/tool.exe"; }
+};
+
+TEST_F(HomePageDownloadTest, IsSavedAndToldWhileTheWindowStays) {
+  ASSERT_TRUE(WaitFor([&] { return Notice() == Saved("tool.exe"); })) << "notice: " << Notice();
+  EXPECT_EQ(Files(), std::set<std::string>{"tool.exe"});
+  EXPECT_EQ(Bytes("tool.exe"), std::string("MZ\0\1exe", 7));
+  EXPECT_EQ(boxes().size(), 1);
+  EXPECT_EQ(tabs().CurrentTab(), 1);
+}
 
 struct ArrivalCase {
   const char* name;
