@@ -182,7 +182,7 @@ void PageProcesses::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<PageProcesses*>(data)->Follow(view);
 }
 
-void PageProcesses::OnLoadingChanged(WebKitWebView* view, GParamSpec* /*spec*/, gpointer data) {
+void PageProcesses::OnLoadingChanged(WebKitWebView* view, GParamSpec* /*property*/, gpointer data) {
   if (!webkit_web_view_is_loading(view)) static_cast<PageProcesses*>(data)->TendSpareWhenIdle();
 }
 

@@ -63,7 +63,7 @@ class PageProcesses {
   bool AnyPageLoading() const;
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
-  static void OnLoadingChanged(WebKitWebView* view, GParamSpec* spec, gpointer data);
+  static void OnLoadingChanged(WebKitWebView* view, GParamSpec* property, gpointer data);
   static void OnDestroy(GtkWidget* view, gpointer data);
   static void OnSpareTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                 gpointer data);
