@@ -50,51 +50,42 @@ struct PageLife {
   std::shared_ptr<HeldPageEvents> held;
 };
 
+// The page's event `Member` with arguments `Args`, passed on to the copy's
+// events once they are reached, kept till then.
+template <auto Member, class... Args>
+auto Told(const std::shared_ptr<PageLife>& life) {
+  return [life](Args... args) {
+    life->held->Pass([args...](const Page::Events& e) {
+      if (e.*Member) (e.*Member)(args...);
+    });
+  };
+}
+
+// The same for an event whose handler answers: `while_held` is the answer
+// until the copy's events are reached, theirs afterwards.
+template <auto Member>
+auto Asked(const std::shared_ptr<PageLife>& life, HandlerResult while_held) {
+  return [life, while_held](const std::string& address) -> HandlerResult {
+    HeldPageEvents& h = *life->held;
+    if (h.reached) return (h.target.*Member) ? (h.target.*Member)(address) : std::nullopt;
+    h.Pass([address](const Page::Events& e) {
+      if (e.*Member) (e.*Member)(address);
+    });
+    return while_held;
+  };
+}
+
 Page::Events HoldingEvents(const std::shared_ptr<HeldPageEvents>& held) {
   auto life = std::make_shared<PageLife>(held);
   Page::Events events;
-  events.before_navigate = [life](const std::string& address) -> HandlerResult {
-    HeldPageEvents& h = *life->held;
-    if (h.reached)
-      return h.target.before_navigate ? h.target.before_navigate(address) : std::nullopt;
-    h.Pass([address](const Page::Events& e) {
-      if (e.before_navigate) e.before_navigate(address);
-    });
-    return std::nullopt;
-  };
-  events.progress_change = [life](int percent) {
-    life->held->Pass([percent](const Page::Events& e) {
-      if (e.progress_change) e.progress_change(percent);
-    });
-  };
-  events.document_complete = [life](const std::string& address) {
-    life->held->Pass([address](const Page::Events& e) {
-      if (e.document_complete) e.document_complete(address);
-    });
-  };
-  events.status_text_change = [life](const std::string& text) {
-    life->held->Pass([text](const Page::Events& e) {
-      if (e.status_text_change) e.status_text_change(text);
-    });
-  };
-  events.title_change = [life](const std::string& title) {
-    life->held->Pass([title](const Page::Events& e) {
-      if (e.title_change) e.title_change(title);
-    });
-  };
-  events.command_state_change = [life](int command, bool enabled) {
-    life->held->Pass([command, enabled](const Page::Events& e) {
-      if (e.command_state_change) e.command_state_change(command, enabled);
-    });
-  };
-  events.new_window = [life](const std::string& address) -> HandlerResult {
-    HeldPageEvents& h = *life->held;
-    if (h.reached) return h.target.new_window ? h.target.new_window(address) : std::nullopt;
-    h.Pass([address](const Page::Events& e) {
-      if (e.new_window) e.new_window(address);
-    });
-    return false;
-  };
+  events.before_navigate = Asked<&Page::Events::before_navigate>(life, std::nullopt);
+  events.progress_change = Told<&Page::Events::progress_change, int>(life);
+  events.document_complete = Told<&Page::Events::document_complete, std::string>(life);
+  events.status_text_change = Told<&Page::Events::status_text_change, std::string>(life);
+  events.title_change = Told<&Page::Events::title_change, std::string>(life);
+  events.command_state_change = Told<&Page::Events::command_state_change, int, bool>(life);
+  // The engine's own window never opens; the copy opens a tab once it hears.
+  events.new_window = Asked<&Page::Events::new_window>(life, false);
   return events;
 }
 
