@@ -9,6 +9,7 @@
 #include "gtk/page/processes/media_registry.h"
 #include "gtk/page/processes/page_process_heap.h"
 #include "gtk/page/processes/page_processes.h"
+#include "gtk/page/processes/page_sandbox.h"
 
 namespace tavern::gtk {
 namespace {
@@ -29,6 +30,8 @@ PageFactory PagesIn(std::shared_ptr<PageProcesses> processes) {
 void PreparePageProcesses() {
   KeepPageProcessHeapsInOneArena();
   KeepTheMediaRegistryApart();
+  // Its answer is needed when the first page process starts; it runs while GTK starts.
+  StartSandboxCheck();
 }
 
 PageFactory EnginePages() { return PagesIn(std::make_shared<PageProcesses>()); }

@@ -4,8 +4,9 @@
 
 namespace tavern::gtk {
 
-// Sets what every page process inherits from the program; called once,
-// before GTK starts and before any page process does.
+// Sets what every page process inherits from the program and starts the
+// check of its sandbox; called once, before GTK starts and before any page
+// process does.
 void PreparePageProcesses();
 
 // Makes pages on the web engine (EnginePage), pages of one site sharing an
