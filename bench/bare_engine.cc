@@ -1,11 +1,12 @@
 // The baseline for the benchmarks: the least a GTK program does to show
 // pages in tabs, one WebKitGTK view per tab.
 //
-// Usage: bare_engine [--cpu] <address> [<new-tab address>...]
+// Usage: bare_engine [--cpu] [--sandbox] <address> [<new-tab address>...]
 // Opens <address> in the first tab. Return opens a new tab in front on the
 // next <new-tab address>, in turn (or on <address>); Ctrl+W closes the front
 // tab. With --cpu, pages are drawn on the CPU, never composited with OpenGL,
-// as the browser draws them on a machine without a GPU.
+// as the browser draws them on a machine without a GPU. With --sandbox, its
+// page processes run in the engine's sandbox, as the browser's do.
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -59,13 +60,21 @@ gboolean OnKeyPress(GtkWidget* /*window*/, GdkEventKey* event, gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool on_cpu = argc > 1 && std::string_view(argv[1]) == "--cpu";
-  if (on_cpu) {
-    --argc;
-    ++argv;
+  bool on_cpu = false;
+  bool sandbox = false;
+  for (; argc > 1 && std::string_view(argv[1]).starts_with("--"); --argc, ++argv) {
+    const std::string_view option = argv[1];
+    if (option == "--cpu") {
+      on_cpu = true;
+    } else if (option == "--sandbox") {
+      sandbox = true;
+    } else {
+      return 2;
+    }
   }
   if (argc < 2) return 2;
   gtk_init(nullptr, nullptr);
+  if (sandbox) webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "bare_engine");
   gtk_window_set_default_size(GTK_WINDOW(window), 957, 655);

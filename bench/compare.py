@@ -2,12 +2,14 @@
 
 Usage (under an X display; scripts/bench builds and gives it one):
   python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu]
-                           [--tabs N] [--peers] [--tavern PATH] [--bare PATH]
+                           [--tabs N] [--peers] [--sandboxed-bare] [--tavern PATH]
+                           [--bare PATH]
 
 The programs take turns, run after run (A B C, then C B A, ...), on pages
 served here on 127.0.0.1 (one site) and 127.0.0.2 to 127.0.0.21 (twenty
 more): the browser, the bare program drawing as it does for any user, the
-bare program drawing on the CPU as the browser does and, with --peers, GNOME
+bare program drawing on the CPU as the browser does, with --sandboxed-bare
+that one with its pages in the engine's sandbox too, and, with --peers, GNOME
 Web, Firefox ESR and Chromium (bench/peers.py). For each measure it prints
 the median, the least and the greatest of each program's runs and the ratios
 of the medians, Tavern over each other. See bench/README.md for what each
@@ -40,6 +42,9 @@ def parse_arguments():
     parser.add_argument("--tabs", type=int, default=20, help="tabs to open (default 20)")
     parser.add_argument("--peers", action="store_true",
                         help="also GNOME Web, Firefox ESR and Chromium (installed)")
+    parser.add_argument("--sandboxed-bare", action="store_true",
+                        help="also the bare program on the CPU with its pages in the engine's "
+                             "sandbox, as the browser's are")
     parser.add_argument("--tavern", default=os.path.join(ROOT, "build/release/tavern-browser"))
     parser.add_argument("--bare", default=os.path.join(ROOT, "build/release/bench/bare_engine"))
     arguments = parser.parse_args()
@@ -221,7 +226,8 @@ def print_report(arguments, results, load_before):
 
 def short(name):
     """A column's name in a ratio's heading."""
-    return {"bare WebKitGTK": "bare", "bare, on the CPU": "cpu", "GNOME Web": "web",
+    return {"bare WebKitGTK": "bare", "bare, on the CPU": "cpu",
+            "bare, CPU, sandbox": "sbox", "GNOME Web": "web",
             "Firefox ESR": "firefox", "Chromium": "chrom."}.get(name, name)
 
 
@@ -246,6 +252,8 @@ def main():
     bare = os.path.abspath(arguments.bare)
     programs_run = [programs.Tavern(environment, folder), programs.Bare(environment, bare),
                     programs.Bare(environment, bare, on_cpu=True)]
+    if arguments.sandboxed_bare:
+        programs_run.append(programs.Bare(environment, bare, on_cpu=True, sandboxed=True))
     if arguments.peers:
         programs_run += [peer(environment) for peer in peers.PEERS]
     status = 0

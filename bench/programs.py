@@ -179,24 +179,29 @@ class Tavern(Program):
 class Bare(Program):
     """The baseline: one GTK window, a notebook of WebKitGTK views. Return
     opens its next new-tab address in a new tab, Ctrl+W closes the front tab.
-    `on_cpu`: its pages drawn on the CPU, as the browser draws them without a GPU."""
+    `on_cpu`: its pages drawn on the CPU, as the browser draws them without a GPU;
+    `sandboxed`: its page processes in the engine's sandbox, as the browser's are."""
 
     name = "bare WebKitGTK"
     window_title = "bare_engine"
 
-    def __init__(self, environment, executable, on_cpu=False):
+    def __init__(self, environment, executable, on_cpu=False, sandboxed=False):
         super().__init__(environment)
         self.executable = executable
         self.on_cpu = on_cpu
+        self.sandboxed = sandboxed
         if on_cpu:
             self.name = "bare, on the CPU"
+        if sandboxed:
+            self.name = "bare, CPU, sandbox" if on_cpu else "bare, sandbox"
         self.new_tab_addresses = []
         self.opened = 0
 
     def command(self, first_address, new_tab_addresses):
         self.new_tab_addresses = list(new_tab_addresses)
         self.opened = 0
-        return ([self.executable] + (["--cpu"] if self.on_cpu else []) + [first_address] +
+        return ([self.executable] + (["--cpu"] if self.on_cpu else []) +
+                (["--sandbox"] if self.sandboxed else []) + [first_address] +
                 self.new_tab_addresses)
 
     def open_tab(self, address):
