@@ -159,7 +159,6 @@ def rows(arguments, results):
             # next Enter: the sum of the tabs' own times leaves both out.
             table.append(row("%s: key to load, summed over the tabs" % title, "ms",
                              lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
-        if "tabs" in arguments.measures and session is same_site:
             table.append(("  one tab: key to its load (all tabs)", "ms",
                           [pooled(name, session) for name in results]))
         if "memory" in arguments.measures:
