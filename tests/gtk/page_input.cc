@@ -12,8 +12,6 @@ namespace {
 
 Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
-void Settle() { Linger(std::chrono::milliseconds(50)); }
-
 void HoldKeys(GdkModifierType modifiers, bool down) {
   std::vector<KeySym> keys;
   if (modifiers & GDK_CONTROL_MASK) keys.push_back(XK_Control_L);
@@ -46,14 +44,13 @@ void PageInput::ClickElement(const std::string& id, int button, GdkModifierType 
     origin_y += box.y;
   }
   XTestFakeMotionEvent(XDisplay(), -1, origin_x + x, origin_y + y, CurrentTime);
-  XFlush(XDisplay());
-  Settle();
+  DeliverInput();
   HoldKeys(modifiers, true);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), False, CurrentTime);
   XFlush(XDisplay());
   HoldKeys(modifiers, false);
-  Settle();
+  DeliverInput();
 }
 
 void PageInput::Type(const std::string& text) {
@@ -67,8 +64,7 @@ void PageInput::Press(guint keyval) {
   ASSERT_NE(code, 0) << "no key for " << keyval;
   XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
   XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
-  XFlush(XDisplay());
-  Settle();
+  DeliverInput();
 }
 
 GtkMenu* OpenContextMenu() {

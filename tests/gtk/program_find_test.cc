@@ -52,8 +52,9 @@ void TypeCharacters(const std::string& text) {
     }));
     XTestFakeKeyEvent(display, static_cast<unsigned>(spare), True, CurrentTime);
     XTestFakeKeyEvent(display, static_cast<unsigned>(spare), False, CurrentTime);
-    XSync(display, False);
-    Linger(std::chrono::milliseconds(30));
+    // GDK reads the key by the mapping it has when it takes the event:
+    // before the next character changes it.
+    DeliverInput();
   }
   KeySym nothing[2] = {0, 0};
   XChangeKeyboardMapping(display, spare, 2, nothing, 1);
@@ -171,6 +172,8 @@ TEST_F(FindTest, TheBoxStaysWithItsTab) {
   EXPECT_EQ(page_after.width, page_before.width) << "the page keeps its place and size";
   EXPECT_EQ(page_after.height, page_before.height);
   if (const char* shot = g_getenv("TAVERN_FIND_SCREENSHOT")) {
+    // For a person to look at: the engine tells nothing of when its last
+    // drawing of the page is on screen.
     Linger(std::chrono::milliseconds(500));
     const std::string command = std::string("import -window root ") + shot;
     EXPECT_EQ(std::system(command.c_str()), 0);
