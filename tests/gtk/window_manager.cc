@@ -21,8 +21,7 @@ Display* XDisplayOf() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); 
 // Moves the pointer and lets the program see the motion.
 void MoveTo(int x, int y) {
   XTestFakeMotionEvent(XDisplayOf(), -1, x, y, CurrentTime);
-  XFlush(XDisplayOf());
-  Linger(std::chrono::milliseconds(40));
+  DeliverInput();
 }
 
 }  // namespace
