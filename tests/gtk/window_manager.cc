@@ -21,7 +21,10 @@ Display* XDisplayOf() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); 
 // Moves the pointer and lets the program see the motion.
 void MoveTo(int x, int y) {
   XTestFakeMotionEvent(XDisplayOf(), -1, x, y, CurrentTime);
-  DeliverInput();
+  XFlush(XDisplayOf());
+  // A drag on a title bar is the window manager's, another program, which
+  // gives no sign of having taken the motion.
+  Linger(std::chrono::milliseconds(40));
 }
 
 }  // namespace
