@@ -12,7 +12,13 @@ namespace {
 
 Display* XDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
-void Settle() { Linger(std::chrono::milliseconds(50)); }
+// The engine queues a page's mouse events apart from its keys and tells
+// nothing of when the page has taken them: a key sent next may overtake a
+// click still queued. Only a pause gives the page time for it.
+void LetThePageTakeTheMouse() {
+  DeliverInput();
+  Linger(std::chrono::milliseconds(50));
+}
 
 void HoldKeys(GdkModifierType modifiers, bool down) {
   std::vector<KeySym> keys;
@@ -46,14 +52,13 @@ void PageInput::ClickElement(const std::string& id, int button, GdkModifierType 
     origin_y += box.y;
   }
   XTestFakeMotionEvent(XDisplay(), -1, origin_x + x, origin_y + y, CurrentTime);
-  XFlush(XDisplay());
-  Settle();
+  LetThePageTakeTheMouse();
   HoldKeys(modifiers, true);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(XDisplay(), static_cast<unsigned>(button), False, CurrentTime);
   XFlush(XDisplay());
   HoldKeys(modifiers, false);
-  Settle();
+  LetThePageTakeTheMouse();
 }
 
 void PageInput::Type(const std::string& text) {
@@ -67,8 +72,7 @@ void PageInput::Press(guint keyval) {
   ASSERT_NE(code, 0) << "no key for " << keyval;
   XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
   XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
-  XFlush(XDisplay());
-  Settle();
+  DeliverInput();
 }
 
 GtkMenu* OpenContextMenu() {

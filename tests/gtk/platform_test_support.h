@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,13 +37,51 @@ inline bool WaitUntil(const std::function<bool()>& done,
   return true;
 }
 
-// Iterates the main loop until pending work is done and the window drawn.
-inline void Settle() {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-  WaitUntil([&] { return std::chrono::steady_clock::now() > until; });
+inline Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+// Iterates the main loop until nothing in it is ready to run.
+inline void DrainMainLoop() {
+  // Bounded, in case something keeps queueing work for ever.
+  for (int turn = 0; turn < 100000 && g_main_context_pending(nullptr); ++turn) {
+    g_main_context_iteration(nullptr, FALSE);
+  }
 }
 
-inline Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+// Iterates the main loop until the X server has handed over the events the
+// input so far made, GTK has run their handlers and what they queued, and
+// every shown window has since been laid out and painted.
+inline void Settle() {
+  // The reply to XSync comes after the events of the input sent before.
+  XSync(XDisplay(), False);
+  DrainMainLoop();
+  // A frame laid out and painted after the drain: the sizes and drawing
+  // asked for until then are done.
+  std::vector<GdkFrameClock*> clocks;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* it = all; it != nullptr; it = it->next) {
+    GtkWidget* window = GTK_WIDGET(it->data);
+    if (!gtk_widget_get_mapped(window)) continue;
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+    if (clock != nullptr && std::find(clocks.begin(), clocks.end(), clock) == clocks.end()) {
+      clocks.push_back(clock);
+    }
+  }
+  g_list_free(all);
+  // Not vector<bool>, whose flags have no addresses to hand out.
+  std::deque<bool> painted(clocks.size(), false);
+  std::vector<gulong> handlers;
+  for (size_t k = 0; k < clocks.size(); ++k) {
+    handlers.push_back(g_signal_connect_swapped(
+        clocks[k], "after-paint", G_CALLBACK(+[](bool* done) { *done = true; }), &painted[k]));
+    gdk_frame_clock_request_phase(clocks[k], GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+  }
+  if (!WaitUntil(
+          [&] { return std::find(painted.begin(), painted.end(), false) == painted.end(); })) {
+    ADD_FAILURE() << "a window painted no frame";
+  }
+  for (size_t k = 0; k < clocks.size(); ++k) g_signal_handler_disconnect(clocks[k], handlers[k]);
+  DrainMainLoop();
+}
 
 // The widget's top left corner and size in screen coordinates.
 inline GdkRectangle ScreenBox(GtkWidget* widget) {

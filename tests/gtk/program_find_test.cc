@@ -52,8 +52,9 @@ void TypeCharacters(const std::string& text) {
     }));
     XTestFakeKeyEvent(display, static_cast<unsigned>(spare), True, CurrentTime);
     XTestFakeKeyEvent(display, static_cast<unsigned>(spare), False, CurrentTime);
-    XSync(display, False);
-    Linger(std::chrono::milliseconds(30));
+    // GDK reads the key by the mapping it has when it takes the event:
+    // before the next character changes it.
+    DeliverInput();
   }
   KeySym nothing[2] = {0, 0};
   XChangeKeyboardMapping(display, spare, 2, nothing, 1);
@@ -93,6 +94,20 @@ class FindTest : public ProgramOnGtk {
     }).ClickElement("text");
     PressKey(GTK_WIDGET(ViewOfTab(1)), GDK_KEY_f, GDK_CONTROL_MASK);
     ASSERT_TRUE(WaitFor([&] { return FindBoxOf(1).entry().has_focus(); }));
+    // Keys go where the pointer is, and it is put over the box: the box
+    // must have its place first.
+    WaitForAFrame();
+  }
+  // Waits until the window has been laid out and painted once from now.
+  void WaitForAFrame() {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(main_window().window().gobj()));
+    ASSERT_NE(clock, nullptr);
+    bool painted = false;
+    const gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](bool* done) { *done = true; }), &painted);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    EXPECT_TRUE(WaitFor([&] { return painted; }));
+    g_signal_handler_disconnect(clock, handler);
   }
   bool CountReads(const std::string& text) {
     return WaitFor([&] { return FindBoxOf(1).count_text() == text; });
@@ -149,6 +164,7 @@ TEST_F(FindTest, TheBoxStaysWithItsTab) {
   OpenFindBoxFromThePage();
   TypeCharacters("公会");
   ASSERT_TRUE(CountReads("1/4"));
+  WaitForAFrame();
   GtkAllocation page_before;
   gtk_widget_get_allocation(GTK_WIDGET(ViewOfTab(1)), &page_before);
   int x = -1, y = -1;
@@ -171,6 +187,8 @@ TEST_F(FindTest, TheBoxStaysWithItsTab) {
   EXPECT_EQ(page_after.width, page_before.width) << "the page keeps its place and size";
   EXPECT_EQ(page_after.height, page_before.height);
   if (const char* shot = g_getenv("TAVERN_FIND_SCREENSHOT")) {
+    // For a person to look at: the engine tells nothing of when its last
+    // drawing of the page is on screen.
     Linger(std::chrono::milliseconds(500));
     const std::string command = std::string("import -window root ") + shot;
     EXPECT_EQ(std::system(command.c_str()), 0);

@@ -119,7 +119,10 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
           return G_SOURCE_CONTINUE;
         },
         this);
-    Linger(std::chrono::milliseconds(300));
+    // Both pages and the window at rest before the storm begins.
+    ASSERT_TRUE(SyncWithPage(kHome));
+    ASSERT_TRUE(SyncWithPage(kHostile));
+    DrainMainLoop();
   }
   void TearDown() override {
     if (dismisser_ != 0) g_source_remove(dismisser_);

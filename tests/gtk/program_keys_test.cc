@@ -115,7 +115,10 @@ TEST_P(KeyTableTest, DoesWhatItsCommandDoes) {
         EXPECT_TRUE(WaitFor([&] { return RunScript(1, "window.taken") != "0"; }))
             << "the key reached the page";
       }
-      Linger(std::chrono::milliseconds(400));
+      // The page answers after it has answered the key, whose answer the
+      // window has handled by then; the drain runs what that made due.
+      ASSERT_TRUE(SyncWithPage(1));
+      DrainMainLoop();
       EXPECT_EQ(PageOfTab(1).url(), server_.Url(shown));
       EXPECT_EQ(server_.RequestCount(shown), requests);
       EXPECT_FALSE(EnginePageOf(1).find_box().is_open());
@@ -172,16 +175,22 @@ TEST_F(KeysTest, BackAndForwardKeysDoNothingWhileTheirButtonsAreDisabled) {
   PressKey(View(1), GDK_KEY_Left, kAlt);
   PressKey(View(1), GDK_KEY_Right, kAlt);
   Click(View(1), 8);
-  Linger(std::chrono::milliseconds(400));
+  ASSERT_TRUE(SyncWithPage(1));
+  DrainMainLoop();
   EXPECT_EQ(PageOfTab(1).url(), server_.Url("/a"));
   EXPECT_EQ(server_.RequestCount("/a"), requests);
 }
 
 TEST_F(KeysTest, F5InAHungPageEndsItsProcessAndLoadsItAgain) {
-  // Not waited for: it never ends.
-  webkit_web_view_evaluate_javascript(ViewOfTab(1), "setTimeout(() => { while (true) {} }, 0)", -1,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
-  Linger(std::chrono::milliseconds(200));
+  // Not waited for: it never ends. The page asks the server for /spin just
+  // before it spins, and sees no input in between.
+  server_.AddPage("/spin", "text/plain", "spin");
+  webkit_web_view_evaluate_javascript(ViewOfTab(1),
+                                      "setTimeout(() => { const request = new XMLHttpRequest();"
+                                      " request.open('GET', '/spin', false); request.send();"
+                                      " while (true) {} }, 0)",
+                                      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return server_.RequestCount("/spin") == 1; }));
   Click(View(1));
   PressKey(View(1), GDK_KEY_a);
   ASSERT_TRUE(WaitFor([&] { return StatusText() == "页面无响应"; }));
@@ -208,14 +217,16 @@ TEST_F(KeysTest, CtrlWheelStepsTheTextSizesTheMenuSets) {
   wheel(5);
   ASSERT_TRUE(WaitFor([&] { return PageOfTab(1).FontSize() == 0; }));
   wheel(5);
-  Linger(std::chrono::milliseconds(200));
+  ASSERT_TRUE(SyncWithPage(1));
+  DrainMainLoop();
   EXPECT_EQ(PageOfTab(1).FontSize(), 0);
   EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(ViewOfTab(1)), 0.7);
   // Without Ctrl the wheel is the page's.
   PageInput(ViewOfTab(1), [this](const std::string& s) {
     return RunScript(1, s);
   }).ClickElement("text", 4);
-  Linger(std::chrono::milliseconds(200));
+  ASSERT_TRUE(SyncWithPage(1));
+  DrainMainLoop();
   EXPECT_EQ(PageOfTab(1).FontSize(), 0);
 }
 

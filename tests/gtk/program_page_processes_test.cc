@@ -239,7 +239,9 @@ TEST_P(SpareAfterLoadsTest, NoSpareIsMadeWhileAPageLoads) {
   ASSERT_TRUE(WaitFor([&] { return server_.RequestCount("/stalled") == 1; }));
   ASSERT_TRUE(webkit_web_view_is_loading(ViewOfTab(2)));
   EXPECT_EQ(ProcessOfTab(2), spare);
-  Linger(std::chrono::seconds(2));
+  // The spare is made from an idle call: once nothing is left to run, it
+  // has been made or not.
+  DrainMainLoop();
   ASSERT_TRUE(webkit_web_view_is_loading(ViewOfTab(2)));
   EXPECT_EQ(WebProcesses().size(), 2u) << "a spare was made while a page loads";
 

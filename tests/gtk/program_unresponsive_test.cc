@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -26,21 +27,30 @@ std::map<int, long> ChildCpuTimes() {
   return times;
 }
 
-// The child process that used the CPU most over half a second, if it did
-// in two half seconds running: the one that spins in a script (on a busy
-// machine it may get little of the CPU, but idle pages get none). 0 if none.
+// The child process that first uses kSpinTicks of CPU, if it does so twice
+// running: the one that spins in a script (on a busy machine it only takes
+// longer; idle pages use next to none). 0 if none does.
+constexpr long kSpinTicks = 20;
 int SpinningChild() {
   int busiest[2] = {0, 0};
   for (int& pid : busiest) {
     const std::map<int, long> before = ChildCpuTimes();
-    Linger(std::chrono::milliseconds(500));
-    long most = 2;
-    for (const auto& [child, time] : ChildCpuTimes()) {
-      const auto was = before.find(child);
-      if (was == before.end() || time - was->second <= most) continue;
-      most = time - was->second;
-      pid = child;
-    }
+    // Reading every process's times costs CPU that the spinning one needs:
+    // looked at every 50 ms.
+    auto next_look = std::chrono::steady_clock::now();
+    WaitFor(
+        [&] {
+          if (std::chrono::steady_clock::now() < next_look) return false;
+          next_look += std::chrono::milliseconds(50);
+          for (const auto& [child, time] : ChildCpuTimes()) {
+            const auto was = before.find(child);
+            if (was == before.end() || time - was->second < kSpinTicks) continue;
+            pid = child;
+            return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(10));
   }
   return busiest[0] == busiest[1] ? busiest[0] : 0;
 }

@@ -22,6 +22,8 @@ Display* XDisplayOf() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); 
 void MoveTo(int x, int y) {
   XTestFakeMotionEvent(XDisplayOf(), -1, x, y, CurrentTime);
   XFlush(XDisplayOf());
+  // A drag on a title bar is the window manager's, another program, which
+  // gives no sign of having taken the motion.
   Linger(std::chrono::milliseconds(40));
 }
 
