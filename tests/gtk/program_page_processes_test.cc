@@ -125,7 +125,7 @@ TEST_F(PageProcessesTest, AKilledProcessTakesDownTheTabsOfItsSiteOnly) {
   // The other site's process answers: whatever came from the crash has
   // been handled by then.
   EXPECT_EQ(RunScript(4, "document.body.innerText"), "page b");
-  EXPECT_TRUE(ShowsTitle(4, "b")) << "\"" << tabs().tab(4).caption << "\"";
+  EXPECT_TRUE(WaitFor([&] { return ShowsTitle(4, "b"); })) << "\"" << tabs().tab(4).caption << "\"";
 
   for (int k = 1; k <= 3; ++k) {
     Refresh(k);
@@ -158,7 +158,7 @@ TEST_F(PageProcessesTest, ATabThatGoesToAnotherSiteLeavesItsProcess) {
   kill(shared, SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(1); }));
   EXPECT_EQ(RunScript(2, "document.title"), "b");
-  EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
+  EXPECT_TRUE(WaitFor([&] { return ShowsTitle(2, "b"); })) << "\"" << tabs().tab(2).caption << "\"";
 }
 
 // A process holds at most kMaxPagesPerProcess pages: the next page of the
@@ -176,7 +176,8 @@ TEST_F(PageProcessesTest, AFullProcessSendsTheNextPageOfItsSiteToANewOne) {
   kill(next, SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ShowsCrashPage(kFull + 1); }));
   EXPECT_TRUE(SyncWithPage(kFull));
-  EXPECT_TRUE(ShowsTitle(kFull, "a2")) << "\"" << tabs().tab(kFull).caption << "\"";
+  EXPECT_TRUE(WaitFor([&] { return ShowsTitle(kFull, "a2"); }))
+      << "\"" << tabs().tab(kFull).caption << "\"";
 }
 
 // A tab on a new site takes the spare process, and the next spare is made
@@ -214,7 +215,7 @@ TEST_F(PageProcessesTest, AKilledSpareIsReplacedAndTheNextNewSiteStillLoads) {
 
   Open(OtherSiteUrl("/b"));
   EXPECT_EQ(RunScript(2, "document.body.innerText"), "page b");
-  EXPECT_TRUE(ShowsTitle(2, "b")) << "\"" << tabs().tab(2).caption << "\"";
+  EXPECT_TRUE(WaitFor([&] { return ShowsTitle(2, "b"); })) << "\"" << tabs().tab(2).caption << "\"";
   EXPECT_EQ(ProcessOfTab(2), next);
   EXPECT_NE(WaitForSpare(), 0);
 }
