@@ -17,6 +17,7 @@
 #include "components/component_ref.h"
 #include "components/window_events.h"
 #include "gtk/gtk_platform.h"
+#include "gtk/main_loop_drain.h"
 #include "gtk/page/page.h"
 
 // After gtkmm, whose names the X headers' macros would clash with.
@@ -39,13 +40,7 @@ inline bool WaitUntil(const std::function<bool()>& done,
 
 inline Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
-// Iterates the main loop until nothing in it is ready to run.
-inline void DrainMainLoop() {
-  // Bounded, in case something keeps queueing work for ever.
-  for (int turn = 0; turn < 100000 && g_main_context_pending(nullptr); ++turn) {
-    g_main_context_iteration(nullptr, FALSE);
-  }
-}
+using tavern::DrainMainLoop;
 
 // Iterates the main loop until the X server has handed over the events the
 // input so far made, GTK has run their handlers and what they queued, and

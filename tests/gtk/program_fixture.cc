@@ -29,13 +29,6 @@ void Linger(std::chrono::milliseconds time) {
   WaitFor([] { return false; }, time);
 }
 
-void DrainMainLoop() {
-  // Bounded, in case something keeps queueing work for ever.
-  for (int turn = 0; turn < 100000 && g_main_context_pending(nullptr); ++turn) {
-    g_main_context_iteration(nullptr, FALSE);
-  }
-}
-
 void DeliverInput() {
   // The reply to XSync comes after the events that the input made, so they
   // are in GDK's queue once it returns.

@@ -16,6 +16,7 @@
 #include "gtk/edit_box_component.h"
 #include "gtk/gtk_platform.h"
 #include "gtk/local_server.h"
+#include "gtk/main_loop_drain.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
 #include "gtk/toolbar_component.h"
@@ -28,9 +29,7 @@ bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Iterates the main loop for `time`, for things that must not happen.
 void Linger(std::chrono::milliseconds time);
-// Iterates the main loop until nothing in it is ready to run: what was
-// queued or made due before (idle calls among them) has run.
-void DrainMainLoop();
+using tavern::DrainMainLoop;
 // Waits until the X server has taken the input sent so far and GTK has
 // dispatched the events it made: their handlers have run by then.
 void DeliverInput();
