@@ -17,7 +17,7 @@
 #include "components/component_ref.h"
 #include "components/window_events.h"
 #include "gtk/gtk_platform.h"
-#include "gtk/main_loop_drain.h"
+#include "gtk/main_loop_waits.h"
 #include "gtk/page/page.h"
 
 // After gtkmm, whose names the X headers' macros would clash with.

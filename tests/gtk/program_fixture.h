@@ -16,7 +16,7 @@
 #include "gtk/edit_box_component.h"
 #include "gtk/gtk_platform.h"
 #include "gtk/local_server.h"
-#include "gtk/main_loop_drain.h"
+#include "gtk/main_loop_waits.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
 #include "gtk/toolbar_component.h"
