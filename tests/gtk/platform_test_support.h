@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,6 +40,7 @@ inline bool WaitUntil(const std::function<bool()>& done,
 inline Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
 using tavern::DrainMainLoop;
+using tavern::WaitForPaintedFrames;
 
 // Iterates the main loop until the X server has handed over the events the
 // input so far made, GTK has run their handlers and what they queued, and
@@ -62,19 +62,7 @@ inline void Settle() {
     }
   }
   g_list_free(all);
-  // Not vector<bool>, whose flags have no addresses to hand out.
-  std::deque<bool> painted(clocks.size(), false);
-  std::vector<gulong> handlers;
-  for (size_t k = 0; k < clocks.size(); ++k) {
-    handlers.push_back(g_signal_connect_swapped(
-        clocks[k], "after-paint", G_CALLBACK(+[](bool* done) { *done = true; }), &painted[k]));
-    gdk_frame_clock_request_phase(clocks[k], GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
-  }
-  if (!WaitUntil(
-          [&] { return std::find(painted.begin(), painted.end(), false) == painted.end(); })) {
-    ADD_FAILURE() << "a window painted no frame";
-  }
-  for (size_t k = 0; k < clocks.size(); ++k) g_signal_handler_disconnect(clocks[k], handlers[k]);
+  if (!WaitForPaintedFrames(clocks)) ADD_FAILURE() << "a window painted no frame";
   DrainMainLoop();
 }
 

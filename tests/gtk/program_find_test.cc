@@ -102,12 +102,7 @@ class FindTest : public ProgramOnGtk {
   void WaitForAFrame() {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(main_window().window().gobj()));
     ASSERT_NE(clock, nullptr);
-    bool painted = false;
-    const gulong handler = g_signal_connect_swapped(
-        clock, "after-paint", G_CALLBACK(+[](bool* done) { *done = true; }), &painted);
-    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
-    EXPECT_TRUE(WaitFor([&] { return painted; }));
-    g_signal_handler_disconnect(clock, handler);
+    EXPECT_TRUE(WaitForPaintedFrames({clock}));
   }
   bool CountReads(const std::string& text) {
     return WaitFor([&] { return FindBoxOf(1).count_text() == text; });

@@ -30,6 +30,7 @@ bool WaitFor(const std::function<bool()>& done,
 // Iterates the main loop for `time`, for things that must not happen.
 void Linger(std::chrono::milliseconds time);
 using tavern::DrainMainLoop;
+using tavern::WaitForPaintedFrames;
 // Waits until the X server has taken the input sent so far and GTK has
 // dispatched the events it made: their handlers have run by then.
 void DeliverInput();
