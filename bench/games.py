@@ -24,11 +24,13 @@ Framework = namedtuple("Framework", "package version integrity files")
 
 FRAMEWORKS = (
     Framework("phaser", "4.2.1",
-              "sha512-WUNwCPJpdjvZiuT6SgCfYVW8Qw/3j0jJ4ws7P2QkhFLFu74sbGuyHJcbFueGkY/AYO4Pi47bNQXn1OCJeLX//w==",
+              "sha512-WUNwCPJpdjvZiuT6SgCfYVW8Qw/3j0jJ4ws7P2QkhFLF"
+              "u74sbGuyHJcbFueGkY/AYO4Pi47bNQXn1OCJeLX//w==",
               {"phaser.min.js": "dist/phaser.min.js"}),
     # three.module.js imports ./three.core.js: both are served side by side.
     Framework("three", "0.187.0",
-              "sha512-Qiu7R+Cmh8CstZsY1uJOSWnVlfo7ZtNLV7mF8Jltk3LB3AtDu9cRZlcnRKkAk8Y4z6KKw35z7Y7Urd7jWY8etA==",
+              "sha512-Qiu7R+Cmh8CstZsY1uJOSWnVlfo7ZtNLV7mF8Jltk3LB"
+              "3AtDu9cRZlcnRKkAk8Y4z6KKw35z7Y7Urd7jWY8etA==",
               {"three.module.js": "build/three.module.js", "three.core.js": "build/three.core.js"}),
 )
 

@@ -9,7 +9,8 @@ const gameFrames = (() => {
   let failure = "";
   // What WebGL the browser offers a page at all, apart from the game.
   const probe = document.createElement("canvas");
-  const offered = probe.getContext("webgl2") ? "WebGL 2" : probe.getContext("webgl") ? "WebGL 1" : "none";
+  const offered =
+      probe.getContext("webgl2") ? "WebGL 2" : probe.getContext("webgl") ? "WebGL 1" : "none";
   const tick = () => {
     frames++;
     requestAnimationFrame(tick);
