@@ -1,7 +1,7 @@
 """Tavern Browser against a bare WebKitGTK program, side by side in one run.
 
 Usage (under an X display; scripts/bench builds and gives it one):
-  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu]
+  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu,games]
                            [--tabs N] [--peers] [--sandboxed-bare] [--tavern PATH]
                            [--bare PATH]
 
@@ -10,7 +10,8 @@ served here on 127.0.0.1 (one site) and 127.0.0.2 to 127.0.0.21 (twenty
 more): the browser, the bare program drawing as it does for any user, the
 bare program drawing on the CPU as the browser does, with --sandboxed-bare
 that one with its pages in the engine's sandbox too, and, with --peers, GNOME
-Web, Firefox ESR and Chromium (bench/peers.py). For each measure it prints
+Web, Firefox ESR and Chromium (bench/peers.py). The games (bench/games.py)
+are fetched from the npm registry on their first run. For each measure it prints
 the median, the least and the greatest of each program's runs and the ratios
 of the medians, Tavern over each other. See bench/README.md for what each
 measure is and how it is taken.
@@ -25,13 +26,16 @@ import statistics
 import subprocess
 import sys
 
+import games
 import peers
 import programs
 import sessions
 from pages import SITES, PageServer
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-MEASURES = ("startup", "tabs", "memory", "sites", "cpu")
+MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games")
+# Figures shown with a decimal, by unit.
+DECIMAL_UNITS = ("fps", "ms/frame")
 
 
 def parse_arguments():
@@ -104,6 +108,12 @@ def run_all(arguments, server, programs_run):
             for program in order:
                 progress("run %d/%d  %-16s CPU" % (run, arguments.runs, program.name))
                 figures[program.name].update(sessions.cpu_session(program, server))
+        if "games" in arguments.measures:
+            for game in games.GAMES:
+                for program in order:
+                    progress("run %d/%d  %-16s %s" % (run, arguments.runs, program.name,
+                                                      game.title))
+                    figures[program.name].update(sessions.game_session(program, server, game))
         for name, taken in figures.items():
             results[name].append(taken)
             progress("           %-16s %s" % (name, one_line(taken)))
@@ -123,14 +133,25 @@ def one_line(figures):
     for key in ("cpu front", "cpu behind"):
         if key in figures:
             parts.append("%s %.2f+%.2f s" % (key, figures[key][0], figures[key][1]))
+    for game in games.GAMES:
+        if game.key in figures:
+            taken = figures[game.key]
+            if taken["fps"] is None:
+                parts.append("%s: did not run (%s)" % (game.key, taken["error"] or
+                                                       taken["renderer"] or "no renderer"))
+            else:
+                parts.append("%s %.1f fps %.1f ms/frame" % (game.key, taken["fps"],
+                                                            taken["cpu per frame"]))
     return ", ".join(parts)
 
 
 def rows(arguments, results):
-    """(label, unit, [samples of each program, in the order of `results`]) for
-    each figure taken."""
-    def row(label, unit, take):
-        return (label, unit, [[take(figures) for figures in runs] for runs in results.values()])
+    """(label, unit, [samples of each program, in the order of `results`], goal)
+    for each figure taken; goal: None, or what gives the goal's mark from the
+    medians (goal_at_least, goal_at_most_peers)."""
+    def row(label, unit, take, goal=None):
+        return (label, unit, [[take(figures) for figures in runs] for runs in results.values()],
+                goal)
 
     def pooled(name, session):
         return [t * 1000 for figures in results[name] for t in session(figures)["tabs each"]]
@@ -160,7 +181,7 @@ def rows(arguments, results):
             table.append(row("%s: key to load, summed over the tabs" % title, "ms",
                              lambda f, s=session: sum(s(f)["tabs each"]) * 1000))
             table.append(("  one tab: key to its load (all tabs)", "ms",
-                          [pooled(name, session) for name in results]))
+                          [pooled(name, session) for name in results], None))
         if "memory" in arguments.measures:
             for key, label in (("memory 1", "1 page"),
                                ("memory all", "%d pages (%d opened)" % (n + 1, n)),
@@ -176,17 +197,67 @@ def rows(arguments, results):
                              lambda f, k=key: f[k][1] * 1000))
             table.append(row(label + ": program", "ms/%ds" % sessions.CPU_SECONDS,
                              lambda f, k=key: f[k][0] * 1000))
+    if "games" in arguments.measures:
+        names = list(results)
+        for game in games.GAMES:
+            table.append(row(game.title + ": frames a second", "fps",
+                             lambda f, g=game: f[g.key]["fps"],
+                             goal_at_least(names, "bare, on the CPU")))
+            table.append(row(game.title + ": CPU per frame, all processes", "ms/frame",
+                             lambda f, g=game: f[g.key]["cpu per frame"],
+                             goal_at_most_peers(names)))
+            table.append(row("  of which Mesa's software rasterizer threads", "ms/frame",
+                             lambda f, g=game: f[g.key]["rasterizer per frame"]))
     return table
 
 
+def goal_at_least(names, other):
+    """The goal: Tavern's median no lower than `other`'s."""
+    def mark(medians):
+        if other not in names or medians[names.index(other)] is None or medians[0] is None:
+            return "-"
+        met = medians[0] >= medians[names.index(other)]
+        return "%s (>= %s)" % ("met" if met else "NOT met", short(other))
+    return mark
+
+
+def goal_at_most_peers(names):
+    """The goal: Tavern's median no higher than the lowest of the peers' medians."""
+    peer_names = [peer.name for peer in peers.PEERS]
+
+    def mark(medians):
+        taken = [(medians[i], name) for i, name in enumerate(names)
+                 if name in peer_names and medians[i] is not None]
+        if not taken or medians[0] is None:
+            return "- (no peer ran it)"
+        best, best_name = min(taken)
+        met = medians[0] <= best
+        return "%s (<= %s)" % ("met" if met else "NOT met", short(best_name))
+    return mark
+
+
 def ratio(tavern_median, other_median):
+    if tavern_median is None or other_median is None:
+        return "-"
     if other_median == 0:
         return "-" if tavern_median == 0 else "inf"
     return "%.2f" % (tavern_median / other_median)
 
 
-def spread(values):
-    return "%7.0f  [%5.0f–%5.0f]" % (statistics.median(values), min(values), max(values))
+def median(values):
+    """The median of the figures taken (None: a run without the figure), or None."""
+    taken = [value for value in values if value is not None]
+    return statistics.median(taken) if taken else None
+
+
+def spread(values, unit):
+    taken = [value for value in values if value is not None]
+    if not taken:
+        return "%7s" % "n/a"
+    form = "%7.1f  [%5.1f–%5.1f]" if unit in DECIMAL_UNITS else "%7.0f  [%5.0f–%5.0f]"
+    text = form % (statistics.median(taken), min(taken), max(taken))
+    # Runs where it did not run at all, noted beside the others.
+    return text if len(taken) == len(values) else text + " %d n/a" % (len(values) - len(taken))
 
 
 def print_report(arguments, results, load_before):
@@ -202,13 +273,17 @@ def print_report(arguments, results, load_before):
         print("peers: %s" % "; ".join(peers.versions()))
     print("median [min–max] of the runs; ratios: Tavern's median over each other's")
     print()
-    print("%-64s %-7s %s %s" % ("measure", "unit", " ".join("%-22s" % n for n in names),
-                                " ".join("%-7s" % ("/" + short(n)) for n in names[1:])))
-    for label, unit, values in rows(arguments, results):
-        medians = [statistics.median(v) for v in values]
-        print("%-64s %-7s %s %s" % (
-            label, unit, " ".join("%-22s" % spread(v) for v in values),
-            " ".join("%-7s" % ratio(medians[0], m) for m in medians[1:])))
+    table = rows(arguments, results)
+    with_goals = any(goal for _, _, _, goal in table)
+    print("%-64s %-8s %s %s%s" % ("measure", "unit", " ".join("%-22s" % n for n in names),
+                                  " ".join("%-7s" % ("/" + short(n)) for n in names[1:]),
+                                  " goal" if with_goals else ""))
+    for label, unit, values, goal in table:
+        medians = [median(v) for v in values]
+        print("%-64s %-8s %s %s%s" % (
+            label, unit, " ".join("%-22s" % spread(v, unit) for v in values),
+            " ".join("%-7s" % ratio(medians[0], m) for m in medians[1:]),
+            " " + goal(medians) if goal else ""))
     if "memory" in arguments.measures:
         print()
         print("PSS is the headline: RSS counts the libraries that every engine process shares"
@@ -221,6 +296,27 @@ def print_report(arguments, results, load_before):
                 print("processes weighed with %d pages of %s: %s" % (
                     arguments.tabs + 1, title,
                     ", ".join("%s %d" % (n, max(c)) for n, c in counts.items())))
+    if "games" in arguments.measures:
+        print()
+        print_game_notes(results)
+
+
+def print_game_notes(results):
+    """What drew each game in each program, its page's size, and why a game did not run."""
+    for game in games.GAMES:
+        print("%s: %s; drawn by:" % (game.title, game.description))
+        for name, runs in results.items():
+            seen = []
+            for figures in runs:
+                taken = figures[game.key]
+                drawn = taken["renderer"] or ("no WebGL offered" if taken["offered"] == "none"
+                                              else "no renderer")
+                note = "%s, page %s" % (drawn, taken["size"])
+                if taken["error"]:
+                    note += ", error: " + taken["error"]
+                if note not in seen:
+                    seen.append(note)
+            print("  %-22s %s" % (name, "; ".join(seen)))
 
 
 def short(name):
@@ -257,6 +353,8 @@ def main():
         programs_run += [peer(environment) for peer in peers.PEERS]
     status = 0
     try:
+        if "games" in arguments.measures:
+            games.fetch(progress)
         with PageServer() as server:
             results = run_all(arguments, server, programs_run)
         print_report(arguments, results, load_before)

@@ -4,13 +4,16 @@ on 127.0.0.2 to 127.0.0.(SITES), all on one port.
 Every page is numbered as it is served (0, 1, 2... since the last reset)
 and reports its own load event by asking for /loaded?tab=<number>. The
 server notes the time each report arrives, so loads are timed from outside
-the programs.
+the programs. The game pages (bench/games.py) report their frames on
+/frames, noted the same way.
 """
 
 import http.server
 import threading
 import time
+import urllib.parse
 
+import games
 import harness
 
 _TEXT = "欢迎来到酒馆。" * 200
@@ -69,6 +72,8 @@ class PageServer(harness.PageServer):
         self._lock = threading.Condition()
         self._served = 0
         self._reports = []  # (monotonic time, tab number)
+        self._frame_reports = []  # (monotonic time, {field: value})
+        self._files = games.files()
         # The other sites: the same pages on 127.0.0.2 and up, at the same port.
         port = self.httpd.server_address[1]
         self._other_sites = [
@@ -97,9 +102,15 @@ class PageServer(harness.PageServer):
         if path == "/loaded":
             self._note_report(time.monotonic(), query)
             return "text/plain", b""
+        if path == "/frames":
+            self._note_frames(time.monotonic(), query)
+            return "text/plain", b""
         if path in PAGES:
             return ("text/html; charset=utf-8",
                     (PAGES[path] % {"n": self._next_number()}).encode("utf-8"))
+        if path in self._files:
+            with open(self._files[path], "rb") as f:
+                return games.content_type(path), f.read()
         return None
 
     def reset(self):
@@ -107,6 +118,7 @@ class PageServer(harness.PageServer):
         with self._lock:
             self._served = 0
             self._reports = []
+            self._frame_reports = []
 
     def reports(self):
         """How many load reports have arrived since the last reset."""
@@ -126,6 +138,26 @@ class PageServer(harness.PageServer):
                 self._lock.wait(min(left, 0.1))
             return self._reports[count - 1][0]
 
+    def wait_frames(self, timeout, what, alive=lambda: True):
+        """Waits for a game page's first frame report and gives its fields;
+        raises on timeout."""
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while not self._frame_reports:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("%s: no frames reported within %.0f s" % (what, timeout))
+                if not alive():
+                    raise RuntimeError("%s: the program ended" % what)
+                self._lock.wait(min(left, 0.1))
+            return self._frame_reports[0][1]
+
+    def frame_reports(self, since, until):
+        """The frame reports that arrived between monotonic times `since` and
+        `until`, oldest first, as (arrival, {field: value})."""
+        with self._lock:
+            return [report for report in self._frame_reports if since <= report[0] <= until]
+
     def _next_number(self):
         with self._lock:
             number = self._served
@@ -136,4 +168,10 @@ class PageServer(harness.PageServer):
         tab = query.split("=", 1)[1] if "=" in query else ""
         with self._lock:
             self._reports.append((arrived, tab))
+            self._lock.notify_all()
+
+    def _note_frames(self, arrived, query):
+        fields = dict(urllib.parse.parse_qsl(query, keep_blank_values=True))
+        with self._lock:
+            self._frame_reports.append((arrived, fields))
             self._lock.notify_all()

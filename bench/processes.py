@@ -65,6 +65,28 @@ def cpu_ticks(pid):
         return None
 
 
+def thread_ticks(pids, name_prefix):
+    """{thread id: utime + stime in clock ticks} of the threads of `pids`
+    whose name starts with `name_prefix`."""
+    ticks = {}
+    for pid in pids:
+        try:
+            threads = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue
+        for tid in threads:
+            try:
+                with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                    if not f.read().startswith(name_prefix):
+                        continue
+                with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                ticks[int(tid)] = int(fields[11]) + int(fields[12])
+            except (OSError, IndexError, ValueError):
+                continue
+    return ticks
+
+
 def cpu_seconds_over(pid, seconds, helpers=None):
     """CPU seconds that `pid` itself and, apart, its helpers (all its
     descendants unless `helpers` gives them) spend in the next `seconds`."""

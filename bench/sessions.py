@@ -12,6 +12,12 @@ SETTLE_SECONDS = 2
 RELEASE_SETTLE_SECONDS = 3
 CPU_SETTLE_SECONDS = 3
 CPU_SECONDS = 10
+# A game is shown this long before its frames and CPU time are taken over
+# GAME_SECONDS: its shaders built, its first frames drawn.
+GAME_SETTLE_SECONDS = 3
+GAME_SECONDS = 10
+# Mesa's software rasterizer names its threads so: the work a GPU would do.
+RASTERIZER_THREADS = "llvmpipe"
 # Before each start, for what the last program left behind (its processes
 # being reaped, the X server catching up) to be done.
 QUIET_SECONDS = 2
@@ -92,3 +98,49 @@ def cpu_session(program, server):
     finally:
         program.end()
 
+
+
+def game_session(program, server, game):
+    """Frames a second and CPU time of all the program's processes (per frame)
+    over GAME_SECONDS with `game` (games.GAMES) in front, as its first page."""
+    server.reset()
+    time.sleep(QUIET_SECONDS)
+    try:
+        program.start(server.url("/games/" + game.page), [])
+        server.wait_frames(START_TIMEOUT, "%s: %s" % (program.name, game.title), program.alive)
+        program.wait_window()
+        time.sleep(GAME_SETTLE_SECONDS)
+        rasterizer_before = processes.thread_ticks(program.pids(), RASTERIZER_THREADS)
+        since = time.monotonic()
+        own, helpers = processes.cpu_seconds_over(program.main_pid(), GAME_SECONDS,
+                                                  program.helper_pids)
+        until = time.monotonic()
+        rasterizer_after = processes.thread_ticks(program.pids(), RASTERIZER_THREADS)
+        return {game.key: _game_figures(server.frame_reports(since, until), own + helpers,
+                                        sum(after - rasterizer_before.get(tid, 0)
+                                            for tid, after in rasterizer_after.items())
+                                        / processes.CLOCK_TICKS,
+                                        until - since)}
+    finally:
+        program.end()
+
+
+def _game_figures(reports, cpu, rasterizer, seconds):
+    """A game's figures from its frame reports over `seconds` and the CPU
+    seconds spent meanwhile; frames a second and per frame figures are None
+    where the game did not run (no WebGL, a script error)."""
+    last = reports[-1][1] if reports else {}
+    figures = {"renderer": last.get("renderer", ""), "offered": last.get("offered", ""),
+               "size": last.get("size", ""),
+               "error": last.get("error", ""), "cpu": cpu, "fps": None,
+               "cpu per frame": None, "rasterizer per frame": None}
+    if len(reports) < 2 or not figures["renderer"].startswith("WebGL") or figures["error"]:
+        return figures
+    first = reports[0][1]
+    frames = int(last["frames"]) - int(first["frames"])
+    fps = frames / ((float(last["ms"]) - float(first["ms"])) / 1000)
+    figures["fps"] = fps
+    if fps > 0:
+        figures["cpu per frame"] = cpu * 1000 / (fps * seconds)
+        figures["rasterizer per frame"] = rasterizer * 1000 / (fps * seconds)
+    return figures
