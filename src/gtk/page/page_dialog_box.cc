@@ -65,6 +65,8 @@ PageDialogBox::PageDialogBox(const Question& question, std::function<void(const 
   text_.set_width_chars(kTextChars / 2);
   text_.set_selectable(true);
   text_.set_can_focus(false);
+  // Clear of the scroll bar, which is laid over the text.
+  text_.set_margin_end(10);
   // As the program's message boxes lay out their texts.
   Pango::AttrList attributes;
   auto font = Pango::Attribute::create_attr_font_desc(Pango::FontDescription("宋体 10.5"));
