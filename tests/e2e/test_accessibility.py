@@ -1,6 +1,7 @@
 """What a screen reader finds in the program: the address box, the tab strip
 and its tabs, the toolbar buttons, the menu items, the status bar parts and
-the page, each with a name and a role.
+the page, each with a name and a role; a page's confirm, read as a dialog
+and answered through its buttons' actions.
 
 Usage: python3 test_accessibility.py <path-to-tavern-browser>
 
@@ -21,6 +22,11 @@ from harness import PageServer, alive, descendants, gbk_config, toolkit_complain
 HOME_TITLE = "无障碍测试页"
 HOME_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>%s</title></head>"
              "<body><p>你好</p></body></html>" % HOME_TITLE)
+
+ASK_QUESTION = "确定要删除这个帖子吗？"
+ASK_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>提问</title></head><body>"
+            "<script>setTimeout(() => { document.title = '答:' + confirm('%s'); }, 0);</script>"
+            "</body></html>" % ASK_QUESTION)
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -134,7 +140,7 @@ def application(match, timeout=30):
 def inner(run):
     import pyatspi
 
-    httpd = PageServer({"/home.html": HOME_PAGE})
+    httpd = PageServer({"/home.html": HOME_PAGE, "/ask.html": ASK_PAGE})
     httpd.__enter__()
     home = httpd.url("/home.html")
     with open(os.path.join(run, "config.ini"), "wb") as f:
@@ -254,6 +260,32 @@ def inner(run):
             click(cancels[0], 1)
         wait_until(lambda: not find_all(app, named("取消(C)", "push button"), []),
                    "取消(C) closes it")
+
+        # A page's confirm reads as a dialog named by the page's site and
+        # described by its text; its 确定 answers it.
+        boxes = find_all(app, named("地址", "text"), [])
+        if boxes:
+            click(boxes[0], 1)
+            xdotool("key", "--clearmodifiers", "ctrl+a")
+            xdotool("type", "--delay", "10", httpd.url("/ask.html"))
+            xdotool("key", "Return")
+        site = httpd.url("/").split("/")[2]
+        dialogs = wait_for(named(site + " 上的网页显示：", "dialog"),
+                           "a page's confirm reads as a dialog named by the page's site")
+        if dialogs:
+            results.check(dialogs[0].description == ASK_QUESTION,
+                          "the dialog's description is the page's text (%r)"
+                          % dialogs[0].description)
+            results.check(bool(find_all(dialogs[0], named(ASK_QUESTION, "label"), [])),
+                          "the page's text is read in the dialog")
+            results.check(bool(find_all(dialogs[0], named("取消", "push button"), [])),
+                          "the dialog has a 取消 button")
+            oks = find_all(dialogs[0], named("确定", "push button"), [])
+            results.check(bool(oks), "the dialog has a 确定 button")
+            if oks:
+                oks[0].queryAction().doAction(0)
+            wait_for(lambda n: role(n) == "page tab" and n.name.strip() == "答:true",
+                     "确定 answers the page's confirm: its title reads 答:true")
 
         # Exit from the menu, as a screen reader user would, leaves nothing behind.
         engine = descendants(program.pid)

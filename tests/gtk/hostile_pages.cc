@@ -125,12 +125,13 @@ function start(ms) {
 }
 )JS";
 
-// Every kind of dialog a script can raise, in a loop.
+// Every kind of dialog a script can raise, in a loop. It starts once
+// start() has returned: its first dialog waits for the member.
 constexpr std::string_view kDialogLoop = R"JS(
 let n = 0;
 function start(ms) {
-  bursts(ms, () => { alert('警告' + n); confirm('确定？'); prompt('输入', 'x'); if (++n % 100 === 0) print(); },
-         finish);
+  setTimeout(() => bursts(ms, () => { alert('警告' + n); confirm('确定？'); prompt('输入', 'x'); if (++n % 100 === 0) print(); },
+                          finish), 0);
   return 'started';
 }
 )JS";
@@ -232,7 +233,8 @@ const std::vector<Served>& ServedPages() {
       {{"WindowStorm", "/window-storm", StormEnd::kFinalTitle}, StormPage("Windows", kWindowStorm)},
       {{"DownloadStorm", "/download-storm", StormEnd::kFinalTitle},
        StormPage("Downloads", kDownloadStorm, "<div id=\"links\"></div>")},
-      {{"DialogLoop", "/dialog-loop", StormEnd::kFinalTitle}, StormPage("Dialogs", kDialogLoop)},
+      {{"DialogLoop", "/dialog-loop", StormEnd::kFinalTitle, /*asks_member=*/true},
+       StormPage("Dialogs", kDialogLoop)},
       {{"MemoryBomb", "/memory-bomb", StormEnd::kCrashPage}, StormPage("Memory", kMemoryBomb)},
       {{"FrameBomb", "/frame-bomb", StormEnd::kFinalTitle},
        StormPage("Frames", kFrameBomb, "<div id=\"frames\"></div>")},

@@ -23,6 +23,9 @@ struct HostilePage {
   std::string name;  // as a test name: letters only
   std::string path;  // where the server serves it
   StormEnd end;
+  // Whether its storm asks the member questions (alert, confirm, prompt)
+  // that the page waits for.
+  bool asks_member = false;
 };
 
 // The pages, in the order of the report.

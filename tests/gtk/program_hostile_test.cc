@@ -17,6 +17,7 @@
 #include "browsing/tab_caption.h"
 #include "gtk/hostile_pages.h"
 #include "gtk/main_loop_probe.h"
+#include "gtk/page/engine_page.h"
 #include "gtk/page/navigation/error_page.h"
 #include "gtk/page/navigation/load_error.h"
 #include "gtk/pointer_sweep.h"
@@ -49,24 +50,32 @@ enum class Placement { kBehind, kShown };
 struct HostileCase {
   HostilePage page;
   Placement placement;
+  // For a page that asks the member: whether the member stops its dialogs
+  // once offered, or answers each.
+  bool member_stops_dialogs = false;
 };
 
-// How a case reads in the test's name and in failures.
-void PrintTo(const HostileCase& item, std::ostream* out) {
-  *out << item.page.name << (item.placement == Placement::kShown ? " shown" : " behind");
+std::string NameOf(const HostileCase& item) {
+  return item.page.name + (item.placement == Placement::kShown ? "Shown" : "Behind") +
+         (item.member_stops_dialogs ? "StoppedByMember" : "");
 }
+
+// How a case reads in the test's name and in failures.
+void PrintTo(const HostileCase& item, std::ostream* out) { *out << NameOf(item); }
 
 std::vector<HostileCase> Cases() {
   std::vector<HostileCase> cases;
   for (const HostilePage& page : HostilePages()) {
-    cases.push_back({page, Placement::kBehind});
-    cases.push_back({page, Placement::kShown});
+    for (const Placement placement : {Placement::kBehind, Placement::kShown}) {
+      cases.push_back({page, placement});
+      if (page.asks_member) cases.push_back({page, placement, /*member_stops_dialogs=*/true});
+    }
   }
   return cases;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) {
-  return info.param.page.name + (info.param.placement == Placement::kShown ? "Shown" : "Behind");
+  return NameOf(info.param);
 }
 
 class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterface<HostileCase> {
@@ -106,7 +115,8 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
     ASSERT_EQ(FrontTab(), front);
     // Where a user's pointer would rest: on the page.
     PointAt(GTK_WIDGET(ViewOfTab(FrontTab())));
-    // The user answers every dialog that comes up with Cancel.
+    // The user answers every dialog that comes up with Cancel; the page's
+    // own on screen too, stopping them once offered when the case says so.
     dismisser_ = g_timeout_add(
         50,
         [](gpointer data) -> gboolean {
@@ -116,6 +126,7 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
             gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
             ++self->dialogs_dismissed_;
           }
+          self->AnswerPageDialog();
           return G_SOURCE_CONTINUE;
         },
         this);
@@ -133,6 +144,19 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
   }
 
   std::string CaptionOf(int tab) { return tab_view().tab_label(tab)->get_text(); }
+  gtk::PageDialogs& DialogsOf(int tab) {
+    return dynamic_cast<gtk::EnginePage&>(*PageOfTab(tab).page()).dialogs();
+  }
+  void AnswerPageDialog() {
+    gtk::PageDialogBox* box = DialogsOf(kHostile).shown();
+    if (box == nullptr || !box->ok_button().get_mapped()) return;
+    ++page_dialogs_answered_;
+    if (Gtk::CheckButton* stop = box->stop_check()) {
+      ++stops_offered_;
+      if (GetParam().member_stops_dialogs) stop->set_active(true);
+    }
+    (box->cancel_button() != nullptr ? *box->cancel_button() : box->ok_button()).clicked();
+  }
   bool ButtonEnabled(int index) { return (toolbar().ButtonState(index) & kButtonDisabled) == 0; }
   bool MenuEnabled(const char* caption) {
     return !main_window().menus().MenuItemDisabled(FindMenuItem(MainWindowDefinition(), caption));
@@ -141,17 +165,18 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
   // Writes one line of the report to the file TAVERN_HOSTILE_REPORT names:
   // the page, its place, the longest gap and the longest busy time of the
   // GUI thread in ms, the growth of PSS and of private memory in MiB, how
-  // many dialogs the user cancelled, and how many gaps were over 100 ms.
+  // many dialogs the user answered (the engine's and the page's own), and
+  // how many gaps were over 100 ms.
   void Report(double gap_ms, double busy_ms, int slow_gaps, OwnMemory start, OwnMemory end) {
     const auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
     std::ostringstream line;
     line.setf(std::ios::fixed);
     line.precision(1);
-    line << GetParam().page.name << ' '
+    line << GetParam().page.name << (GetParam().member_stops_dialogs ? "/stopped" : "") << ' '
          << (GetParam().placement == Placement::kShown ? "shown" : "behind") << ' ' << gap_ms << ' '
          << busy_ms << ' ' << mib(end.pss_kib - start.pss_kib) << ' '
-         << mib(end.private_kib - start.private_kib) << ' ' << dialogs_dismissed_ << ' '
-         << slow_gaps << '\n';
+         << mib(end.private_kib - start.private_kib) << ' '
+         << dialogs_dismissed_ + page_dialogs_answered_ << ' ' << slow_gaps << '\n';
     std::cout
         << "page, tab, longest gap and busy time (ms), PSS and private growth (MiB), dialogs, "
            "gaps over 100 ms: "
@@ -209,6 +234,8 @@ class HostilePageTest : public ProgramOnGtk, public ::testing::WithParamInterfac
   fs::path downloads_;
   guint dismisser_ = 0;
   int dialogs_dismissed_ = 0;
+  int page_dialogs_answered_ = 0;
+  int stops_offered_ = 0;
 };
 
 TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
@@ -227,6 +254,22 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
     busy_ms = probe.LongestBusyMs();
     slow_gaps = probe.SlowGaps();
     ASSERT_GT(probe.Ticks(), 0);
+  }
+
+  if (page.asks_member) {
+    if (GetParam().placement == Placement::kBehind) {
+      // Its question waits for its tab: none was shown, and the page waits.
+      EXPECT_EQ(page_dialogs_answered_, 0);
+      EXPECT_EQ(DialogsOf(kHostile).asked(), 1U);
+      ClickTab(kHostile);
+      ASSERT_TRUE(WaitFor([&] { return FrontTab() == kHostile; }));
+    } else if (GetParam().member_stops_dialogs) {
+      // The third dialog offered the stop, and the member took it.
+      EXPECT_EQ(page_dialogs_answered_, gtk::DialogRepeats::kOfferFrom);
+    } else {
+      EXPECT_GT(page_dialogs_answered_, gtk::DialogRepeats::kOfferFrom);
+      EXPECT_EQ(stops_offered_, page_dialogs_answered_ - (gtk::DialogRepeats::kOfferFrom - 1));
+    }
   }
 
   // The last word of the storm is on the page's own tab.
@@ -286,8 +329,9 @@ TEST_P(HostilePageTest, TheWindowStaysResponsiveAndTheOtherTabWorks) {
   EXPECT_EQ(MenuEnabled(kForwardMenuCaption), PageOfTab(front).CanGoForward());
   // A page that prints in a loop gets one print dialog every ten seconds,
   // and none while it is behind another tab.
-  const long dialogs =
-      GetParam().placement == Placement::kShown ? 1 + StormLength().count() / 10000 : 0;
+  const long dialogs = GetParam().placement == Placement::kShown || page.asks_member
+                           ? 1 + StormLength().count() / 10000
+                           : 0;
   EXPECT_LE(dialogs_dismissed_, dialogs) << "a page raised dialog after dialog";
   // A click opens no more tabs than a page may open in a second.
   EXPECT_LE(boxes().size(), 2 + kNewTabsPerPagePerSecond);

@@ -86,23 +86,20 @@ TEST(WebPageCrashTest, AnEndedWebProcessShowsWhyAndRefreshBringsThePageBack) {
   EXPECT_EQ(server.RequestCount("/a"), 2);
 }
 
-TEST(WebPageSilenceTest, ScriptDialogsAndPermissionRequestsAreAnsweredWithoutTheUser) {
+TEST(WebPageSilenceTest, PermissionRequestsAreAnsweredWithoutTheUser) {
   LocalServer server;
   ASSERT_TRUE(server.ok());
   server.AddPage("/ask", "text/html", R"html(<html><head><title>asking</title></head><body>
 <script>
-alert('hello');
-const confirmed = confirm('sure?');
-const answer = prompt('name?', 'default');
 Notification.requestPermission().then(permission => {
-  document.title = 'confirm=' + confirmed + ' prompt=' + answer + ' permission=' + permission;
+  document.title = 'permission=' + permission;
 });
 </script></body></html>)html");
   RecordedPage page;
   ASSERT_TRUE(LoadAndWait(page, server.Url("/ask")));
-  ASSERT_TRUE(WaitUntil([&] { return page.page().Caption().starts_with("confirm="); }))
+  ASSERT_TRUE(WaitUntil([&] { return page.page().Caption().starts_with("permission="); }))
       << "caption \"" << page.page().Caption() << "\": a question is still waiting";
-  EXPECT_EQ(page.page().Caption(), "confirm=false prompt=null permission=denied");
+  EXPECT_EQ(page.page().Caption(), "permission=denied");
 }
 
 }  // namespace

@@ -50,8 +50,11 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
-      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr) {
+      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr),
+      dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
+  // After the page's dialogs: they take the page's questions, and the
+  // engine's own are answered unseen.
   SilenceEngineQuestions(view_);
   LetTabEnterThePage(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
@@ -78,12 +81,16 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
     OnProcessEnded(address, reason);
   };
   process_ = std::make_unique<ProcessLifeCycle>(view_, std::move(process));
+  if (dialogs_) {
+    dialogs_->set_waiting_changed([this](bool waiting) { process_->SetWaitingForMember(waiting); });
+  }
 }
 
 EnginePage::~EnginePage() {
   *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
+  dialogs_.reset();
   process_.reset();
   find_box_.reset();
   webkit_web_view_stop_loading(view_);
@@ -92,11 +99,10 @@ EnginePage::~EnginePage() {
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
 
-GtkWidget* EnginePage::placed_widget() {
-  return find_box_ ? find_box_->widget() : GTK_WIDGET(view_);
-}
+GtkWidget* EnginePage::placed_widget() { return dialogs_ ? dialogs_->widget() : GTK_WIDGET(view_); }
 
 void EnginePage::Load(const std::string& address) {
+  LeaveDialogs();
   script_navigations_.Reset();
   webkit_web_view_load_uri(view_, address.c_str());
 }
@@ -117,10 +123,12 @@ void EnginePage::SetFontSize(int size) {
 void EnginePage::RunCommand(int code) {
   switch (code) {
     case kGoForward:
+      LeaveDialogs();
       script_navigations_.Reset();
       webkit_web_view_go_forward(view_);
       return;
     case kGoBack:
+      LeaveDialogs();
       script_navigations_.Reset();
       webkit_web_view_go_back(view_);
       return;
@@ -173,6 +181,7 @@ void EnginePage::StopLoading() {
 }
 
 void EnginePage::Refresh() {
+  LeaveDialogs();
   script_navigations_.Reset();
   // A hung page loads again once its process has ended.
   if (!process_->EndIfHung(ViewUri())) webkit_web_view_reload(view_);
@@ -193,6 +202,10 @@ void EnginePage::OnResponsivenessChanged(bool responsive) {
   } else if (status_text_ == kUnresponsivePageText) {
     ChangeStatusText("");
   }
+}
+
+void EnginePage::LeaveDialogs() {
+  if (dialogs_) dialogs_->CancelAll();
 }
 
 bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) == TRUE; }

@@ -13,6 +13,7 @@
 #include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
+#include "gtk/page/page_dialogs.h"
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
@@ -54,6 +55,8 @@ class EnginePage final : public Page {
   PagePrinter& printer() { return printer_; }
   // The page's find box, over its top right corner while open.
   FindBox& find_box() { return *find_box_; }
+  // The page's own alerts, confirms and prompts, over the page while asked.
+  PageDialogs& dialogs() { return *dialogs_; }
 
  private:
   std::string ViewUri() const;
@@ -63,6 +66,9 @@ class EnginePage final : public Page {
   // Takes `text` as the page's status text, telling the program when it changed.
   void ChangeStatusText(std::string text);
   void StopLoading();
+  // The member leaves the page: the page's open questions are cancelled,
+  // so that its script can go on to the navigation.
+  void LeaveDialogs();
   // Refresh: a page whose web process does not answer gets a new one.
   void Refresh();
   void OnResponsivenessChanged(bool responsive);
@@ -109,6 +115,7 @@ class EnginePage final : public Page {
   ScriptNavigationLimit script_navigations_;
   std::unique_ptr<ProcessLifeCycle> process_;
   std::unique_ptr<FindBox> find_box_;
+  std::unique_ptr<PageDialogs> dialogs_;
 };
 
 }  // namespace tavern::gtk

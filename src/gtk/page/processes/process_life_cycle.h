@@ -38,6 +38,8 @@ class ProcessLifeCycle {
 
   // Whether the process is known to answer.
   bool responsive() const { return watch_->responsive(); }
+  // The page waits (or no longer waits) for the member to answer its dialog.
+  void SetWaitingForMember(bool waiting) { watch_->SetWaitingForMember(waiting); }
   // For a refresh: when the process does not answer, ends it, and the page
   // loads `address` again once it has gone; false (nothing done) when it answers.
   bool EndIfHung(const std::string& address);

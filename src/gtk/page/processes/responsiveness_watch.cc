@@ -85,6 +85,16 @@ bool ResponsivenessWatch::responsive() const {
          (process_ == 0 || HungProcesses().count(process_) == 0);
 }
 
+void ResponsivenessWatch::SetWaitingForMember(bool waiting) {
+  waiting_for_member_ = waiting;
+  if (waiting) {
+    StopTimers();
+    CancelPing();
+  } else {
+    SendPing();
+  }
+}
+
 void ResponsivenessWatch::EndHungProcess(WebKitWebView* view) {
   guint64 process = 0;
   for (const ResponsivenessWatch* watch : AllWatches()) {
@@ -125,7 +135,7 @@ void ResponsivenessWatch::UpdateProcess(guint64 process) {
 }
 
 void ResponsivenessWatch::SendPing() {
-  if (ping_ != nullptr || !Mapped(view_)) return;
+  if (ping_ != nullptr || waiting_for_member_ || !Mapped(view_)) return;
   // A view without an address has no process to ask, and asking would
   // start one.
   if (webkit_web_view_get_uri(view_) == nullptr) {

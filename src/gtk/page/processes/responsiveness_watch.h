@@ -35,6 +35,9 @@ class ResponsivenessWatch {
 
   // Whether the view's process is known to answer (not known to be hung).
   bool responsive() const;
+  // While the view's page waits for the member to answer its dialog, its
+  // process answers nothing: it is not asked, and what it was asked is dropped.
+  void SetWaitingForMember(bool waiting);
 
   // Ends the web process of `view`, which hangs.
   static void EndHungProcess(WebKitWebView* view);
@@ -82,6 +85,7 @@ class ResponsivenessWatch {
   // Whether this view's own ping went unanswered (its process unknown).
   bool overdue_ = false;
   bool told_responsive_ = true;
+  bool waiting_for_member_ = false;
   // The ping waiting for its answer, if any, and when it went.
   GCancellable* ping_ = nullptr;
   gint64 ping_sent_ = 0;
