@@ -50,7 +50,8 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
-      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr) {
+      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr),
+      typed_text_(view_ != nullptr ? std::make_unique<TypedText>(view_, nullptr) : nullptr) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
   LetTabEnterThePage(view_);

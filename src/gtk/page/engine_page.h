@@ -16,6 +16,7 @@
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
+#include "gtk/page/typed_text.h"
 
 namespace tavern::gtk {
 
@@ -54,6 +55,8 @@ class EnginePage final : public Page {
   PagePrinter& printer() { return printer_; }
   // The page's find box, over its top right corner while open.
   FindBox& find_box() { return *find_box_; }
+  // What the member typed into the page's text fields.
+  TypedText& typed_text() { return *typed_text_; }
 
  private:
   std::string ViewUri() const;
@@ -109,6 +112,7 @@ class EnginePage final : public Page {
   ScriptNavigationLimit script_navigations_;
   std::unique_ptr<ProcessLifeCycle> process_;
   std::unique_ptr<FindBox> find_box_;
+  std::unique_ptr<TypedText> typed_text_;
 };
 
 }  // namespace tavern::gtk
