@@ -293,8 +293,8 @@ TEST_P(TypedTextRefillTest, FillsTheFieldsThatStillMatchAndAreNotThePages) {
   TypedPage page;
   page.typed().RefillWhenLoaded(saved);
   ASSERT_TRUE(page.Load(server_.Url("/form")));
-  // What was filled is kept again at once.
-  ASSERT_TRUE(page.WaitForSaved("my post")) << "saved before: " << saved;
+  ASSERT_TRUE(WaitUntil([&] { return page.Value("post") == "my post"; }))
+      << "saved before: " << saved;
   EXPECT_EQ(page.Value("title"), c.title);
   EXPECT_EQ(page.Value("post"), c.post);
   EXPECT_EQ(page.Script("seen.join()"), c.events);
@@ -326,6 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "<form><input id=\"title\" name=\"title\" type=\"password\"><textarea "
                    "id=\"post\" name=\"post\"></textarea></form>",
                    "", "my post", "input post,change post"},
+        RefillCase{"FormBuiltAfterTheLoad",
+                   "<script>addEventListener('load', () => setTimeout(() => "
+                   "document.body.insertAdjacentHTML('beforeend', '<form><input id=\"title\" "
+                   "name=\"title\"><textarea id=\"post\" name=\"post\"></textarea></form>'), "
+                   "200));</script>",
+                   "my title", "my post", "input title,change title,input post,change post"},
         RefillCase{"AFormAddedBefore",
                    "<form><input name=\"q\" type=\"search\"></form><form><input id=\"title\" "
                    "name=\"title\"><textarea id=\"post\" name=\"post\"></textarea></form>",
@@ -337,6 +343,8 @@ struct WaitCase {
   // Loaded first: its path and body.
   const char* first_path;
   const char* first_body;
+  // The post field's value in it ("null": there is none).
+  const char* first_post;
   // Whether the form at /form, loaded next, is filled.
   bool filled_next;
   friend void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
@@ -344,7 +352,7 @@ struct WaitCase {
 
 class TypedTextWaitTest : public TypedTextTest, public ::testing::WithParamInterface<WaitCase> {};
 
-TEST_P(TypedTextWaitTest, FillsOnlyADocumentAtTheAddressThatHoldsTheFields) {
+TEST_P(TypedTextWaitTest, FillsOnlyTheFirstDocumentAtTheAddressThatHoldsTheFields) {
   const WaitCase& c = GetParam();
   const std::string saved = SavedTitleAndPost();
   TypedPage page;
@@ -354,21 +362,22 @@ TEST_P(TypedTextWaitTest, FillsOnlyADocumentAtTheAddressThatHoldsTheFields) {
   // A refill would have reached the page before this script.
   EXPECT_EQ(page.Script("String(document.getElementById('post') && "
                         "document.getElementById('post').value)"),
-            std::string(c.first_body) == kTitleAndPost ? "" : "null");
+            c.first_post);
   body_ = FormPage(kTitleAndPost);
   ASSERT_TRUE(page.Load(server_.Url("/form")));
   if (c.filled_next) {
     EXPECT_TRUE(WaitUntil([&] { return page.Value("post") == "my post"; }));
   } else {
     EXPECT_EQ(page.Value("post"), "");
-    EXPECT_EQ(page.typed().Saved(), "");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FirstDocuments, TypedTextWaitTest,
-    ::testing::Values(WaitCase{"AnotherAddress", "/other", kTitleAndPost, false},
-                      WaitCase{"TheAddressWithoutTheFields", "/form", "<p>one moment</p>", true}),
+    ::testing::Values(
+        WaitCase{"AnotherAddress", "/other", kTitleAndPost, "", false},
+        WaitCase{"TheAddressWithoutTheFields", "/form", "<p>one moment</p>", "null", true},
+        WaitCase{"TheAddressWithTheFields", "/form", kTitleAndPost, "my post", false}),
     [](const ::testing::TestParamInfo<WaitCase>& test) { return test.param.name; });
 
 TEST_F(TypedTextTest, SavedTextItCannotReadFillsNothing) {

@@ -18,12 +18,9 @@ std::string_view WithoutFragment(std::string_view address) {
   return address.substr(0, address.find('#'));
 }
 
-// The page that asked for a refill, as its answer finds it.
-struct RefillAnswer {
-  std::shared_ptr<bool> alive;
-  TypedText* typed_text;
-  unsigned request;
-};
+// Goes before a message that a refill's document posts once it has the
+// refill's fields, followed by the refill's number and a space.
+constexpr std::string_view kRefilledMark = "refilled:";
 
 }  // namespace
 
@@ -47,7 +44,6 @@ TypedText::TypedText(WebKitWebView* view, std::function<void()> changed)
 }
 
 TypedText::~TypedText() {
-  *alive_ = false;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(manager_, this);
   webkit_user_content_manager_remove_script(manager_, script_);
@@ -91,11 +87,15 @@ void TypedText::Changing(const std::function<void()>& change) {
   if (changed_ && Saved() != before) changed_();
 }
 
-void TypedText::Keep(std::string address, std::string fields) {
+void TypedText::Keep(std::string address, std::string fields, bool ends_refill) {
   if (fields.empty()) address.clear();
   Changing([&] {
     address_ = std::move(address);
     fields_ = std::move(fields);
+    if (ends_refill) {
+      refill_address_.clear();
+      refill_fields_.clear();
+    }
   });
 }
 
@@ -110,15 +110,12 @@ void TypedText::RefillIfDue() {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "address", "s", refill_address_.c_str());
   g_variant_dict_insert(&arguments, "fields", "s", refill_fields_.c_str());
-  webkit_web_view_call_async_javascript_function(
-      view_, kTypedTextRefillCall, -1, g_variant_dict_end(&arguments), kTypedTextWorld, nullptr,
-      nullptr, OnRefillFinished, new RefillAnswer{alive_, this, refill_request_});
-}
-
-void TypedText::OnRefilled(unsigned request, int found) {
+  g_variant_dict_insert(&arguments, "request", "u", refill_request_);
   // A document that holds none of the fields (an error page, a page
-  // between) leaves the refill for the next one at the address.
-  if (request == refill_request_ && found > 0) RefillWhenLoaded("");
+  // between) leaves the refill waiting for the next one at the address.
+  webkit_web_view_call_async_javascript_function(view_, kTypedTextRefillCall, -1,
+                                                 g_variant_dict_end(&arguments), kTypedTextWorld,
+                                                 nullptr, nullptr, nullptr, nullptr);
 }
 
 std::string TypedText::ViewUri() const {
@@ -132,14 +129,25 @@ void TypedText::OnMessage(WebKitUserContentManager* /*manager*/, WebKitJavascrip
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);
-  std::string message = text != nullptr ? text : "";
+  const std::string message = text != nullptr ? text : "";
   g_free(text);
-  const std::size_t space = message.find(' ');
-  if (message.size() > kMaxSavedBytes || space == std::string::npos) return;
-  std::string address = message.substr(0, space);
+  if (message.size() > kMaxSavedBytes) return;
+  std::string_view rest = message;
+  bool ends_refill = false;
+  if (rest.starts_with(kRefilledMark)) {
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos) return;
+    const std::string_view request =
+        rest.substr(kRefilledMark.size(), space - kRefilledMark.size());
+    ends_refill = request == std::to_string(self->refill_request_);
+    rest = rest.substr(space + 1);
+  }
+  const std::size_t space = rest.find(' ');
+  if (space == std::string_view::npos) return;
+  std::string address(rest.substr(0, space));
   // Posted by a document the view has left meanwhile.
   if (WithoutFragment(address) != WithoutFragment(self->ViewUri())) return;
-  self->Keep(std::move(address), message.substr(space + 1));
+  self->Keep(std::move(address), std::string(rest.substr(space + 1)), ends_refill);
 }
 
 void TypedText::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
@@ -158,20 +166,6 @@ void TypedText::OnProcessEnded(WebKitWebView* /*view*/,
   // again (refresh, or by itself after a hang), the text comes back.
   auto* self = static_cast<TypedText*>(data);
   if (self->refill_fields_.empty() && !self->fields_.empty()) self->RefillWhenLoaded(self->Saved());
-}
-
-void TypedText::OnRefillFinished(GObject* view, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<RefillAnswer> answer(static_cast<RefillAnswer*>(data));
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  int found = 0;
-  if (value != nullptr) {
-    if (jsc_value_is_number(value)) found = jsc_value_to_int32(value);
-    g_object_unref(value);
-  }
-  g_clear_error(&error);
-  if (*answer->alive) answer->typed_text->OnRefilled(answer->request, found);
 }
 
 }  // namespace tavern::gtk

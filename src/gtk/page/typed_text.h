@@ -3,7 +3,6 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace tavern::gtk {
@@ -41,10 +40,10 @@ class TypedText {
  private:
   // Runs `change`, then tells `changed_` if Saved() differs.
   void Changing(const std::function<void()>& change);
-  // Takes what the current document posted.
-  void Keep(std::string address, std::string fields);
+  // Takes what the current document posted; with `ends_refill`, the
+  // document has the waiting refill's fields.
+  void Keep(std::string address, std::string fields, bool ends_refill = false);
   void RefillIfDue();
-  void OnRefilled(unsigned request, int found);
   std::string ViewUri() const;
 
   static void OnMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
@@ -52,14 +51,11 @@ class TypedText {
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
   static void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                              gpointer data);
-  static void OnRefillFinished(GObject* view, GAsyncResult* result, gpointer data);
 
   WebKitWebView* const view_;
   WebKitUserContentManager* const manager_;
   WebKitUserScript* const script_;
   const std::function<void()> changed_;
-  // False from the start of the destructor on, for answers that come later.
-  const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The current document's address and typed fields ("" for none).
   std::string address_;
   std::string fields_;

@@ -13,6 +13,8 @@ constexpr const char* kScript = R"js(
   const handler = window.webkit.messageHandlers[kHandler];
   const kRecheckDelay = 3000;
   const kMaxKeyChars = 1024;
+  const kLateFormWatch = 10000;
+  const kLateFormRetryDelay = 100;
   const textTypes = new Set(['text', 'search', 'email', 'url', 'tel']);
   const secretName = /passw|pwd|密码|口令/i;
   const getAttribute = Element.prototype.getAttribute;
@@ -84,11 +86,12 @@ constexpr const char* kScript = R"js(
         (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
   };
 
-  const post = () => {
+  // `mark` goes before the message ("refilled:N ").
+  const post = (mark = '') => {
     const fields = snapshot();
-    if (fields === posted) return;
+    if (fields === posted && mark === '') return;
     posted = fields;
-    handler.postMessage(location.href + ' ' + fields);
+    handler.postMessage(mark + location.href + ' ' + fields);
   };
   // Keys typed within the delay make one message.
   const postSoon = () => {
@@ -144,19 +147,11 @@ constexpr const char* kScript = R"js(
     return fields[saved.position] || null;
   };
 
-  globalThis.tavernTypedTextRefill = (address, saved) => {
-    if (withoutFragment(location.href) !== withoutFragment(address)) return -1;
-    let list;
-    try {
-      list = JSON.parse(saved);
-    } catch (error) {
-      return 0;
-    }
-    if (!Array.isArray(list)) return 0;
+  // Fills what it can; how many of the saved fields the document has.
+  const fill = (list) => {
     const fields = textFields();
     const forms = formsOf.call(document);
     let found = 0;
-    let filled = 0;
     let total = 0;
     for (const entry of list.slice(0, kMaxFields)) {
       if (!valid(entry)) continue;
@@ -170,13 +165,50 @@ constexpr const char* kScript = R"js(
       total += entry.value.length;
       field.value = entry.value;
       typed.add(field);
-      ++filled;
       field.dispatchEvent(
           new InputEvent('input', {bubbles: true, inputType: 'insertReplacementText'}));
       field.dispatchEvent(new Event('change', {bubbles: true}));
     }
-    if (filled > 0) post();
     return found;
+  };
+  let stopWatching = () => {};
+
+  // Fills the document from `saved` for refill `request`; once it holds
+  // any of the fields, posts what they hold marked "refilled:REQUEST". A
+  // document without them is watched for a while for a form its script
+  // builds after the load.
+  globalThis.tavernTypedTextRefill = (address, saved, request) => {
+    if (withoutFragment(location.href) !== withoutFragment(address)) return;
+    let list;
+    try {
+      list = JSON.parse(saved);
+    } catch (error) {
+      return;
+    }
+    if (!Array.isArray(list)) return;
+    stopWatching();
+    const attempt = () => {
+      if (fill(list) === 0) return false;
+      post('refilled:' + request + ' ');
+      return true;
+    };
+    if (attempt()) return;
+    let retry = 0;
+    const observer = new MutationObserver(() => {
+      if (retry !== 0) return;
+      retry = setTimeout(() => {
+        retry = 0;
+        if (attempt()) stopWatching();
+      }, kLateFormRetryDelay);
+    });
+    const deadline = setTimeout(() => stopWatching(), kLateFormWatch);
+    stopWatching = () => {
+      observer.disconnect();
+      clearTimeout(retry);
+      clearTimeout(deadline);
+      stopWatching = () => {};
+    };
+    observer.observe(document, {childList: true, subtree: true});
   };
 })();
 )js";
@@ -192,7 +224,7 @@ std::string TypedTextScript() {
 }
 
 const char* const kTypedTextRefillCall =
-    "return typeof tavernTypedTextRefill === 'function' ? "
-    "tavernTypedTextRefill(address, fields) : 0;";
+    "if (typeof tavernTypedTextRefill === 'function') "
+    "tavernTypedTextRefill(address, fields, request);";
 
 }  // namespace tavern::gtk

@@ -23,12 +23,14 @@ inline constexpr const char* kTypedTextHandler = "tavernTypedText";
 // kTypedTextWorld: it follows the text fields the member types into and
 // posts "ADDRESS FIELDS" to kTypedTextHandler, where FIELDS is a JSON array
 // with no control characters or line separators in it (empty when no typed
-// field holds text). It defines tavernTypedTextRefill(address, fields).
+// field holds text). It defines tavernTypedTextRefill(address, fields,
+// request), which fills the document at `address` from `fields` once it
+// holds any of them (a form its script builds within 10 s after the load
+// included), then posts "refilled:REQUEST ADDRESS FIELDS".
 std::string TypedTextScript();
 
-// The body of the function that refills a document from `address` and
-// `fields` (its arguments); it gives how many of the saved fields the
-// document still has, or -1 when it is at another address.
+// The body of a function that calls tavernTypedTextRefill with its
+// arguments `address`, `fields` and `request`.
 extern const char* const kTypedTextRefillCall;
 
 }  // namespace tavern::gtk
