@@ -397,8 +397,11 @@ TEST_F(TypedTextTest, SavedTextItCannotReadFillsNothing) {
       "typed-text/1 " + address + R"( [{"form":0,"name":"post","kind":"textarea","value":5}])",
       "typed-text/1 " + address + " [" + post + "]\xff",
   };
+  // One page for all: with a view made and dropped for each case, the
+  // engine's launcher of sandboxed processes once ended the test process
+  // (readPIDFromPeer).
+  TypedPage page;
   for (const std::string& saved : cases) {
-    TypedPage page;
     page.typed().RefillWhenLoaded(saved);
     ASSERT_TRUE(page.Load(address));
     // A refill would have reached the page before this script.
