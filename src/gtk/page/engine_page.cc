@@ -51,7 +51,8 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
       find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr),
-      dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr) {
+      dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr),
+      typed_text_(view_ != nullptr ? std::make_unique<TypedText>(view_, nullptr) : nullptr) {
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   // After the page's dialogs: they take the page's questions, and the
   // engine's own are answered unseen.

@@ -17,6 +17,7 @@
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
+#include "gtk/page/typed_text.h"
 
 namespace tavern::gtk {
 
@@ -57,6 +58,8 @@ class EnginePage final : public Page {
   FindBox& find_box() { return *find_box_; }
   // The page's own alerts, confirms and prompts, over the page while asked.
   PageDialogs& dialogs() { return *dialogs_; }
+  // What the member typed into the page's text fields.
+  TypedText& typed_text() { return *typed_text_; }
 
  private:
   std::string ViewUri() const;
@@ -116,6 +119,7 @@ class EnginePage final : public Page {
   std::unique_ptr<ProcessLifeCycle> process_;
   std::unique_ptr<FindBox> find_box_;
   std::unique_ptr<PageDialogs> dialogs_;
+  std::unique_ptr<TypedText> typed_text_;
 };
 
 }  // namespace tavern::gtk

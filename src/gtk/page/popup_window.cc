@@ -11,6 +11,19 @@ namespace {
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 
+// A view related to `opener`, as webkit_web_view_new_with_related_view makes
+// it, but with a user content manager of its own: the opener's follows what
+// is typed into the opener alone (TypedText).
+WebKitWebView* RelatedView(WebKitWebView* opener) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+      webkit_web_view_get_settings(opener), "website-policies",
+      webkit_web_view_get_website_policies(opener), "user-content-manager", manager, nullptr));
+  g_object_unref(manager);
+  return view;
+}
+
 }  // namespace
 
 WebKitWebView* PopupWindow::Open(WebKitWebView* opener) {
@@ -19,8 +32,7 @@ WebKitWebView* PopupWindow::Open(WebKitWebView* opener) {
   return window->view_;
 }
 
-PopupWindow::PopupWindow(WebKitWebView* opener)
-    : view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener))) {
+PopupWindow::PopupWindow(WebKitWebView* opener) : view_(RelatedView(opener)) {
   g_object_ref_sink(view_);
   set_default_size(kDefaultWidth, kDefaultHeight);
   gtk_container_add(GTK_CONTAINER(gobj()), GTK_WIDGET(view_));
