@@ -51,6 +51,12 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
       find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr) {
+  if (find_box_) {
+    notice_ = std::make_unique<PageNotice>(find_box_->overlay());
+    full_screen_ = std::make_unique<FullScreenRequests>(view_, *notice_);
+    // Before the silence's handler, which refuses every permission.
+    pointer_lock_ = std::make_unique<PointerLock>(view_, *notice_);
+  }
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   SilenceEngineQuestions(view_);
   LetTabEnterThePage(view_);
@@ -85,6 +91,9 @@ EnginePage::~EnginePage() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
   process_.reset();
+  pointer_lock_.reset();
+  full_screen_.reset();
+  notice_.reset();
   find_box_.reset();
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
@@ -99,6 +108,15 @@ GtkWidget* EnginePage::placed_widget() {
 void EnginePage::Load(const std::string& address) {
   script_navigations_.Reset();
   webkit_web_view_load_uri(view_, address.c_str());
+}
+
+void EnginePage::set_full_screen_handler(std::function<void(bool full_screen)> handler) {
+  if (full_screen_) full_screen_->set_handler(std::move(handler));
+}
+
+void EnginePage::LeaveFullScreen() {
+  if (full_screen_) full_screen_->Leave();
+  if (pointer_lock_) pointer_lock_->Release();
 }
 
 std::string EnginePage::url() const { return ViewUri(); }
