@@ -57,6 +57,7 @@ class FullScreenTest : public ProgramOnGtk {
   void SetUp() override {
     server_.AddPage("/game", "text/html", GamePage());
     server_.AddPage("/other", "text/html", Page("Other", "<p>other</p>"));
+    server_.AddPage("/spin", "text/plain", "spin");
     WriteHomePage(server_.Url("/game"));
     ASSERT_TRUE(Start());
   }
@@ -154,6 +155,17 @@ class WaysOutOfFullScreenTest : public FullScreenUnderOpenboxTest,
     ASSERT_EQ(test.RunScript(1, "takeKeys = true"), "true");
     PageInput::Press(GDK_KEY_Escape);
   }
+  // Its process never answers again: the window has to see Esc itself.
+  static void PressEscapeWhileThePageHangs(WaysOutOfFullScreenTest& test) {
+    // The page asks the server for /spin just before it spins.
+    webkit_web_view_evaluate_javascript(test.ViewOfTab(1),
+                                        "setTimeout(() => { const request = new XMLHttpRequest();"
+                                        " request.open('GET', '/spin', false); request.send();"
+                                        " while (true) {} }, 0)",
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return test.server_.RequestCount("/spin") == 1; }));
+    PageInput::Press(GDK_KEY_Escape);
+  }
   static void ExitFullscreen(WaysOutOfFullScreenTest& test) {
     test.RunScript(1, "document.exitFullscreen(); 1");
   }
@@ -194,24 +206,27 @@ TEST_P(WaysOutOfFullScreenTest, GiveTheWindowBackAsItWas) {
       << "before: " << before << "\nafter:  " << Look();
   ASSERT_NE(platform_->window(1), nullptr) << "the window closed";
   EXPECT_FALSE(Notice(FrontTab()).is_shown());
-  if (way.leave != CloseTheTab) {
+  if (way.leave == PressEscapeWhileThePageHangs) {
+    webkit_web_view_terminate_web_process(ViewOfTab(1));
+  } else if (way.leave != CloseTheTab) {
     EXPECT_TRUE(WaitFor([&] { return RunScript(1, "document.fullscreenElement") == "null"; }));
   }
 }
 
 using T = WaysOutOfFullScreenTest;
-INSTANTIATE_TEST_SUITE_P(Cases, WaysOutOfFullScreenTest,
-                         ::testing::Values(WayOut{"Esc", false, T::PressEscape},
-                                           WayOut{"EscMaximised", true, T::PressEscape},
-                                           WayOut{"EscWhileThePageTakesEveryKey", false,
-                                                  T::PressEscapeWhileThePageTakesEveryKey},
-                                           WayOut{"ThePagesExitFullscreen", false,
-                                                  T::ExitFullscreen},
-                                           WayOut{"TheTabClosed", false, T::CloseTheTab},
-                                           WayOut{"AnotherTabShown", false, T::ShowAnotherTab},
-                                           WayOut{"ThePageNavigatesAway", false, T::NavigateAway},
-                                           WayOut{"ItsProcessEnds", false, T::EndTheProcess}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaysOutOfFullScreenTest,
+    ::testing::Values(WayOut{"Esc", false, T::PressEscape},
+                      WayOut{"EscMaximised", true, T::PressEscape},
+                      WayOut{"EscWhileThePageTakesEveryKey", false,
+                             T::PressEscapeWhileThePageTakesEveryKey},
+                      WayOut{"EscWhileThePageHangs", false, T::PressEscapeWhileThePageHangs},
+                      WayOut{"ThePagesExitFullscreen", false, T::ExitFullscreen},
+                      WayOut{"TheTabClosed", false, T::CloseTheTab},
+                      WayOut{"AnotherTabShown", false, T::ShowAnotherTab},
+                      WayOut{"ThePageNavigatesAway", false, T::NavigateAway},
+                      WayOut{"ItsProcessEnds", false, T::EndTheProcess}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Without a window manager the program covers the monitor itself.
 TEST_F(FullScreenTest, WithoutAWindowManagerTheWindowCoversTheMonitorAndComesBack) {

@@ -4,6 +4,9 @@
 #include "gtk/page_input.h"
 #include "gtk/program_fixture.h"
 
+// After gtkmm's headers, whose names Xlib's macros would replace.
+#include <X11/Xlib.h>
+
 namespace tavern::testing {
 namespace {
 
@@ -20,6 +23,17 @@ std::string BoardPage() {
               "document.addEventListener('pointerlockerror', () => ++errors);</script>");
 }
 
+// Whether another program could take the pointer now: no window holds it.
+bool PointerIsFree() {
+  Display* other = XOpenDisplay(nullptr);
+  if (other == nullptr) return false;
+  const int result = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  XUngrabPointer(other, CurrentTime);
+  XCloseDisplay(other);
+  return result == GrabSuccess;
+}
+
 class PointerLockTest : public ProgramOnGtk {
  protected:
   void SetUp() override {
@@ -29,6 +43,7 @@ class PointerLockTest : public ProgramOnGtk {
                         "<script>onload = () => document.getElementById('board')"
                         ".requestPointerLock()</script>");
     server_.AddPage("/other", "text/html", Page("Other", "<p>other</p>"));
+    server_.AddPage("/spin", "text/plain", "spin");
     WriteHomePage(server_.Url("/board"));
     ASSERT_TRUE(Start());
   }
@@ -54,6 +69,22 @@ TEST_F(PointerLockTest, APageGetsThePointerAfterAClickWithANoticeAndEscGivesItBa
   EXPECT_TRUE(WaitFor([&] { return !Locked(1); }));
   EXPECT_NE(platform_->window(1), nullptr) << "Esc closed the window";
   EXPECT_FALSE(Notice(1).is_shown());
+}
+
+TEST_F(PointerLockTest, EscGivesThePointerBackFromAPageThatHangs) {
+  ClickBoardAndWaitForTheLock();
+  ASSERT_FALSE(PointerIsFree());
+  // The page asks the server for /spin just before it spins.
+  webkit_web_view_evaluate_javascript(ViewOfTab(1),
+                                      "setTimeout(() => { const request = new XMLHttpRequest();"
+                                      " request.open('GET', '/spin', false); request.send();"
+                                      " while (true) {} }, 0)",
+                                      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return server_.RequestCount("/spin") == 1; }));
+  PageInput::Press(GDK_KEY_Escape);
+  EXPECT_TRUE(WaitFor([&] { return PointerIsFree(); }));
+  EXPECT_NE(platform_->window(1), nullptr);
+  webkit_web_view_terminate_web_process(ViewOfTab(1));
 }
 
 TEST_F(PointerLockTest, AfterEscThePageNeedsAnotherClick) {

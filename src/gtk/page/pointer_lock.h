@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 #include "gtk/page/page_notice.h"
 
 namespace tavern::gtk {
@@ -25,6 +27,11 @@ class PointerLock {
   void Release();
 
  private:
+  // Makes sure the pointer is given back after the page was asked to: the
+  // engine gives it back only once the page's process answers, or when the
+  // view leaves the screen.
+  void ReleaseEvenIfHung();
+
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data);
   static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
   static gboolean OnPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
@@ -35,6 +42,10 @@ class PointerLock {
   // When the member last clicked in the page (monotonic µs), while that
   // click has not let the page take the pointer yet; 0 for none.
   gint64 clicked_at_ = 0;
+  // The page was given the pointer and may still hold it.
+  bool given_ = false;
+  // False once the object is gone; callbacks that arrive later hold a copy.
+  const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tavern::gtk
