@@ -15,8 +15,9 @@ namespace {
 std::string GamePage() {
   return Page("Game",
               "<button id=full style=\"font-size:30px\">full</button>"
-              "<script>var takeKeys = false;"
-              "addEventListener('keydown', e => { if (takeKeys) e.preventDefault(); }, true);"
+              "<script>var takeKeys = false, keys = '';"
+              "addEventListener('keydown', e => {"
+              " keys += e.key + ','; if (takeKeys) e.preventDefault(); }, true);"
               "document.getElementById('full').onclick ="
               " () => document.documentElement.requestFullscreen();</script>");
 }
@@ -138,6 +139,21 @@ TEST_F(FullScreenUnderOpenboxTest, ThePageAloneCoversTheScreenWithANoticeOfTheWa
 
 class WaysOutOfFullScreenTest;
 
+// The engine takes Esc and F for itself while a page has the screen; once
+// out, the page has them again.
+TEST_F(FullScreenUnderOpenboxTest, OutOfFullScreenThePageHasItsKeysAgain) {
+  EnterFullScreen();
+  PageInput::Press(GDK_KEY_Escape);
+  ASSERT_TRUE(WaitFor([&] {
+    return !main_window().full_screen() && RunScript(1, "document.fullscreenElement") == "null";
+  }));
+  RunScript(1, "keys = ''; 1");
+  PageInput::Press(GDK_KEY_f);
+  PageInput::Press(GDK_KEY_Escape);
+  EXPECT_TRUE(WaitFor([&] { return RunScript(1, "keys") == "f,Escape,"; })) << RunScript(1, "keys");
+  EXPECT_NE(platform_->window(1), nullptr);
+}
+
 struct WayOut {
   const char* name;
   bool maximised;
@@ -200,12 +216,19 @@ TEST_P(WaysOutOfFullScreenTest, GiveTheWindowBackAsItWas) {
   ASSERT_TRUE(WaitForPaintedFrames({gtk_widget_get_frame_clock(GTK_WIDGET(window()))}));
   const WindowLook before = Look();
   EnterFullScreen();
+  const WindowLook in = Look();
 
   way.leave(*this);
   ASSERT_TRUE(WaitFor([&] { return !main_window().full_screen() && Look() == before; }))
       << "before: " << before << "\nafter:  " << Look();
   ASSERT_NE(platform_->window(1), nullptr) << "the window closed";
   EXPECT_FALSE(Notice(FrontTab()).is_shown());
+  // For the test's report (--gtest_output=xml).
+  for (const auto& [name, look] : {std::pair{"before", before}, {"in", in}, {"after", Look()}}) {
+    std::ostringstream text;
+    text << look;
+    RecordProperty(name, text.str());
+  }
   if (way.leave == PressEscapeWhileThePageHangs) {
     webkit_web_view_terminate_web_process(ViewOfTab(1));
   } else if (way.leave != CloseTheTab) {

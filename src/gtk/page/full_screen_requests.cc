@@ -48,13 +48,15 @@ void FullScreenRequests::Change(bool full_screen) {
 
 gboolean FullScreenRequests::OnEnter(WebKitWebView* /*view*/, gpointer data) {
   // Handled: the engine would put the window into full screen itself, with
-  // the program's bars still in it.
+  // the program's bars still in it, also for a page behind another tab.
   static_cast<FullScreenRequests*>(data)->Change(true);
   return TRUE;
 }
 
 gboolean FullScreenRequests::OnLeave(WebKitWebView* /*view*/, gpointer data) {
   static_cast<FullScreenRequests*>(data)->Change(false);
+  // Handled: the window is the platform's to put back. The engine ends its
+  // own side either way (the page has its keys again).
   return TRUE;
 }
 
