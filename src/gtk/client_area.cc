@@ -16,6 +16,10 @@ void ClientArea::Put(GtkWidget* widget, const Placement& placement) {
   placements_[widget] = &placement;
   const Rect place = placement.rect();
   gtk_fixed_put(gobj(), widget, place.left, place.top);
+  if (alone_ != nullptr) {
+    gtk_widget_set_child_visible(widget, false);
+    hidden_.push_back(widget);
+  }
 }
 
 void ClientArea::Take(GtkWidget* widget) {
@@ -25,16 +29,36 @@ void ClientArea::Take(GtkWidget* widget) {
 
 void ClientArea::Relayout() { queue_resize(); }
 
+void ClientArea::ShowAlone(GtkWidget* widget) {
+  ShowAll();
+  if (placements_.count(widget) == 0) return;
+  alone_ = widget;
+  for (const auto& [child, placement] : placements_) {
+    if (child == widget || !gtk_widget_get_child_visible(child)) continue;
+    gtk_widget_set_child_visible(child, false);
+    hidden_.push_back(child);
+  }
+  queue_resize();
+}
+
+void ClientArea::ShowAll() {
+  if (alone_ == nullptr) return;
+  alone_ = nullptr;
+  for (GtkWidget* child : hidden_) {
+    if (placements_.count(child) != 0) gtk_widget_set_child_visible(child, true);
+  }
+  hidden_.clear();
+  queue_resize();
+}
+
 void ClientArea::set_planned_size(int width, int height) {
   planned_width_ = width;
   planned_height_ = height;
 }
 
-int ClientArea::client_width() const { return allocated_ ? get_allocated_width() : planned_width_; }
+int ClientArea::client_width() const { return allocated_ ? laid_out_.x : planned_width_; }
 
-int ClientArea::client_height() const {
-  return allocated_ ? get_allocated_height() : planned_height_;
-}
+int ClientArea::client_height() const { return allocated_ ? laid_out_.y : planned_height_; }
 
 void ClientArea::set_resized_handler(std::function<void()> handler) {
   resized_ = std::move(handler);
@@ -62,7 +86,15 @@ void ClientArea::get_preferred_height_for_width_vfunc(int /*width*/, int& minimu
 
 void ClientArea::on_size_allocate(Gtk::Allocation& allocation) {
   set_allocation(allocation);
+  if (alone_ != nullptr) {
+    GtkRequisition ignored;
+    gtk_widget_get_preferred_size(alone_, &ignored, nullptr);
+    GtkAllocation whole = *allocation.gobj();
+    gtk_widget_size_allocate(alone_, &whole);
+    return;
+  }
   allocated_ = true;
+  laid_out_ = {allocation.get_width(), allocation.get_height()};
   for (const auto& [widget, placement] : placements_) {
     if (!gtk_widget_get_visible(widget)) continue;
     // GTK wants every child measured before it is given a size.
@@ -86,6 +118,8 @@ void ClientArea::on_size_allocate(Gtk::Allocation& allocation) {
 
 void ClientArea::on_remove(Gtk::Widget* widget) {
   placements_.erase(widget->gobj());
+  std::erase(hidden_, widget->gobj());
+  if (alone_ == widget->gobj()) ShowAll();
   Gtk::Fixed::on_remove(widget);
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "components/component_ref.h"
 
@@ -27,12 +28,18 @@ class ClientArea : public Gtk::Fixed {
   void Take(GtkWidget* widget);
   // Lays the children out again after a place changed.
   void Relayout();
+  // Shows `widget`, one of the children, alone over the whole area, the
+  // others out of sight, until ShowAll; sizes are not reported meanwhile.
+  void ShowAlone(GtkWidget* widget);
+  // Shows the children at their places again, as before ShowAlone.
+  void ShowAll();
 
   // The size before the first allocation.
   void set_planned_size(int width, int height);
-  // The allocated width, or the planned one before the first allocation.
+  // The width the children were last laid out in (not while one is shown
+  // alone), or the planned one before the first allocation.
   int client_width() const;
-  // The allocated height, or the planned one before the first allocation.
+  // The height the children were last laid out in, as client_width.
   int client_height() const;
 
   // Called (from an idle, after the allocation) when the size differs from
@@ -55,7 +62,11 @@ class ClientArea : public Gtk::Fixed {
   void ReportSizeIfChanged();
 
   std::map<GtkWidget*, const Placement*> placements_;
+  GtkWidget* alone_ = nullptr;
+  // The children put out of sight by ShowAlone, to be shown again.
+  std::vector<GtkWidget*> hidden_;
   bool allocated_ = false;
+  Point laid_out_;
   int planned_width_ = 0;
   int planned_height_ = 0;
   Point reported_size_{-1, -1};

@@ -61,11 +61,20 @@ PlatformWindow::PlatformWindow(int32_t id, const WindowDefinition& definition, W
   area_.set_planned_size(definition_.outer_width, definition_.outer_height - menu_height);
   area_.set_resized_handler([this] { RaiseSizeChanged(); });
   components_ = std::make_unique<WindowComponents>(id_, definition_, area_, events_, sources_);
+  full_screen_ = std::make_unique<WindowFullScreen>(window_, menu_bar, area_);
+  components_->set_full_screen_observer([this](Page* page) {
+    if (page != nullptr) {
+      full_screen_->Enter(page->placed_widget());
+    } else {
+      full_screen_->Leave();
+    }
+  });
   PlaceOnScreen(window_, definition_);
 }
 
 PlatformWindow::~PlatformWindow() {
   area_.set_resized_handler(nullptr);
+  components_->set_full_screen_observer(nullptr);
   components_->DestroyAll();
 }
 
@@ -119,6 +128,9 @@ bool PlatformWindow::OfferKey(const GdkEventKey& event, KeyOffer offer) {
 }
 
 bool PlatformWindow::on_window_key_press_first(GdkEventKey* event) {
+  // Esc takes a page out of full screen before the page sees it, so that
+  // no page can keep it; it does not close the window then.
+  if (event->keyval == GDK_KEY_Escape && components_->LeaveFullScreen()) return true;
   // Before the focused control: the keys no control may keep.
   return OfferKey(*event, KeyOffer::kBeforeControl);
 }

@@ -13,6 +13,7 @@
 #include "components/window_events.h"
 #include "gtk/client_area.h"
 #include "gtk/window_components.h"
+#include "gtk/window_full_screen.h"
 #include "gtk/window_menus.h"
 
 namespace tavern::gtk {
@@ -35,6 +36,8 @@ class PlatformWindow {
   ClientArea& client_area() { return area_; }
   WindowComponents& components() { return *components_; }
   WindowMenus& menus() { return menus_; }
+  // Whether a page of the window has the whole screen.
+  bool full_screen() const { return full_screen_ && full_screen_->active(); }
 
   // Shows the window and the components marked visible.
   void Show();
@@ -68,6 +71,7 @@ class PlatformWindow {
   WindowMenus menus_;
   ClientArea area_;
   std::unique_ptr<WindowComponents> components_;
+  std::unique_ptr<WindowFullScreen> full_screen_;
 
   std::function<void()> close_requested_;
 };

@@ -89,6 +89,8 @@ bool WindowComponents::OpenWebPage(int32_t copy_id, const PageFactory& factory,
   std::unique_ptr<Page> page = factory(view->FontSize(), view->PageEvents(), address);
   if (!page) return false;
   view->SetPage(std::move(page));
+  view->page()->set_full_screen_handler(
+      [this, copy_id](bool full_screen) { OnFullScreenRequest(copy_id, full_screen); });
   UpdatePageMapping();
   return true;
 }
@@ -116,6 +118,37 @@ void WindowComponents::BringToTop(int32_t component_id) {
   stacking_.erase(found);
   stacking_.insert(stacking_.begin(), component_id);
   UpdatePageMapping();
+}
+
+void WindowComponents::set_full_screen_observer(std::function<void(Page* page)> observer) {
+  full_screen_observer_ = std::move(observer);
+}
+
+bool WindowComponents::LeaveFullScreen() {
+  if (full_screen_id_ == 0) return false;
+  const int32_t id = std::exchange(full_screen_id_, 0);
+  if (full_screen_observer_) full_screen_observer_(nullptr);
+  auto* view = dynamic_cast<WebViewComponent*>(GetComponent(id));
+  if (view != nullptr && view->page() != nullptr) view->page()->LeaveFullScreen();
+  return true;
+}
+
+void WindowComponents::OnFullScreenRequest(int32_t component_id, bool full_screen) {
+  auto* view = dynamic_cast<WebViewComponent*>(GetComponent(component_id));
+  if (view == nullptr || view->page() == nullptr) return;
+  if (!full_screen) {
+    if (component_id != full_screen_id_) return;
+    full_screen_id_ = 0;
+    if (full_screen_observer_) full_screen_observer_(nullptr);
+    return;
+  }
+  // Only the page in front may have the screen.
+  if (component_id != FrontPageId()) {
+    view->page()->LeaveFullScreen();
+    return;
+  }
+  full_screen_id_ = component_id;
+  if (full_screen_observer_) full_screen_observer_(view->page());
 }
 
 void WindowComponents::DestroyAll() {
@@ -160,7 +193,16 @@ std::unique_ptr<Component> WindowComponents::MakeComponent(const ComponentDefini
   return nullptr;
 }
 
+int32_t WindowComponents::FrontPageId() {
+  for (const int32_t id : stacking_) {
+    auto* view = dynamic_cast<WebViewComponent*>(components_.at(id).component.get());
+    if (view != nullptr && view->page() != nullptr && view->visible()) return id;
+  }
+  return 0;
+}
+
 void WindowComponents::UpdatePageMapping() {
+  if (full_screen_id_ != 0 && FrontPageId() != full_screen_id_) LeaveFullScreen();
   // Only the front-most shown page is mapped; the engine takes the others
   // as hidden and stops drawing them.
   bool front_found = false;

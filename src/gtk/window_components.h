@@ -3,6 +3,7 @@
 #include <sigc++/connection.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,13 @@ class WindowComponents {
   // once that event is over; it raises nothing more meanwhile.
   void DestroyComponent(int32_t component_id);
   void BringToTop(int32_t component_id);
+  // Called with the front page when it shows itself over the whole screen,
+  // with nullptr when no page does any more.
+  void set_full_screen_observer(std::function<void(Page* page)> observer);
+  // Takes the page that has the whole screen out of it, as Esc does; false
+  // when none has it. A page loses the screen too when another one comes
+  // to the front or it goes.
+  bool LeaveFullScreen();
   // The component ids from the front of the stacking order to the back.
   const std::vector<int32_t>& stacking_order() const { return stacking_; }
   // Destroys every component (pages first).
@@ -68,6 +76,9 @@ class WindowComponents {
 
   std::unique_ptr<Component> MakeComponent(const ComponentDefinition& definition, ComponentRef ref);
   void UpdatePageMapping();
+  // The front-most shown copy that has a page; 0 for none.
+  int32_t FrontPageId();
+  void OnFullScreenRequest(int32_t component_id, bool full_screen);
   void FreeLater(int32_t component_id, std::unique_ptr<Component> component);
 
   const int32_t window_id_;
@@ -78,6 +89,9 @@ class WindowComponents {
   std::vector<int32_t> stacking_;
   int32_t next_component_id_ = 1;
   std::vector<PendingFree> to_free_;
+  // The copy whose page has the whole screen; 0 for none.
+  int32_t full_screen_id_ = 0;
+  std::function<void(Page*)> full_screen_observer_;
 };
 
 }  // namespace tavern::gtk

@@ -53,6 +53,12 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr),
       dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr),
       typed_text_(view_ != nullptr ? std::make_unique<TypedText>(view_, nullptr) : nullptr) {
+  if (find_box_) {
+    notice_ = std::make_unique<PageNotice>(find_box_->overlay());
+    full_screen_ = std::make_unique<FullScreenRequests>(view_, *notice_);
+    // Before the silence's handler, which refuses every permission.
+    pointer_lock_ = std::make_unique<PointerLock>(view_, *notice_);
+  }
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   // After the page's dialogs: they take the page's questions, and the
   // engine's own are answered unseen.
@@ -93,6 +99,9 @@ EnginePage::~EnginePage() {
   g_signal_handlers_disconnect_by_data(history_, this);
   dialogs_.reset();
   process_.reset();
+  pointer_lock_.reset();
+  full_screen_.reset();
+  notice_.reset();
   find_box_.reset();
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
@@ -106,6 +115,15 @@ void EnginePage::Load(const std::string& address) {
   LeaveDialogs();
   script_navigations_.Reset();
   webkit_web_view_load_uri(view_, address.c_str());
+}
+
+void EnginePage::set_full_screen_handler(std::function<void(bool full_screen)> handler) {
+  if (full_screen_) full_screen_->set_handler(std::move(handler));
+}
+
+void EnginePage::LeaveFullScreen() {
+  if (full_screen_) full_screen_->Leave();
+  if (pointer_lock_) pointer_lock_->Release();
 }
 
 std::string EnginePage::url() const { return ViewUri(); }

@@ -10,10 +10,13 @@
 #include <string_view>
 
 #include "gtk/page/find_box.h"
+#include "gtk/page/full_screen_requests.h"
 #include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
 #include "gtk/page/page_dialogs.h"
+#include "gtk/page/page_notice.h"
+#include "gtk/page/pointer_lock.h"
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
@@ -40,6 +43,8 @@ class EnginePage final : public Page {
   GtkWidget* widget() override;
   GtkWidget* placed_widget() override;
   void Load(const std::string& address) override;
+  void set_full_screen_handler(std::function<void(bool full_screen)> handler) override;
+  void LeaveFullScreen() override;
   std::string url() const override;
   std::string StatusText() const override;
   std::string Caption() const override;
@@ -60,6 +65,8 @@ class EnginePage final : public Page {
   PageDialogs& dialogs() { return *dialogs_; }
   // What the member typed into the page's text fields.
   TypedText& typed_text() { return *typed_text_; }
+  // The notice over the page: how to leave full screen or give back the pointer.
+  PageNotice& notice() { return *notice_; }
 
  private:
   std::string ViewUri() const;
@@ -120,6 +127,10 @@ class EnginePage final : public Page {
   std::unique_ptr<FindBox> find_box_;
   std::unique_ptr<PageDialogs> dialogs_;
   std::unique_ptr<TypedText> typed_text_;
+  // Over the find box's overlay: made after it, gone before it.
+  std::unique_ptr<PageNotice> notice_;
+  std::unique_ptr<FullScreenRequests> full_screen_;
+  std::unique_ptr<PointerLock> pointer_lock_;
 };
 
 }  // namespace tavern::gtk

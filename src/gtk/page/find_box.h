@@ -29,6 +29,8 @@ class FindBox {
 
   // The view with the box over it: the widget to place.
   GtkWidget* widget() { return GTK_WIDGET(overlay_.gobj()); }
+  // The overlay that holds the view, for other things laid over the page.
+  Gtk::Overlay& overlay() { return overlay_; }
   // Shows the box, marks the matches of its text again and puts the focus
   // into it with its text selected.
   void Open();

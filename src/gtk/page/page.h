@@ -39,6 +39,14 @@ class Page : public WebPage {
   // What the platform places and maps: the page's widget with whatever the
   // page lays over it; the page owns it.
   virtual GtkWidget* placed_widget() { return widget(); }
+
+  // Called with true when the page shows one of its elements over the whole
+  // screen, with false when it leaves that by itself. A page that can do
+  // neither never calls it.
+  virtual void set_full_screen_handler(std::function<void(bool full_screen)> /*handler*/) {}
+  // Takes the page out of full screen and gives back the pointer it holds,
+  // as Esc does, after the window left full screen first.
+  virtual void LeaveFullScreen() {}
 };
 
 // Makes a page with text size `font_size` (0 to 4) raising `events` and

@@ -7,10 +7,11 @@ namespace tavern::gtk {
 
 WebKitWebView* NewPageView(WebKitWebView* related) {
   // Settings of its own, so that a text size stays with its page. Pages
-  // that declare no character set are read as the program's GBK.
+  // that declare no character set are read as the program's GBK. Video
+  // players' own full screen buttons and games need full screen.
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
-      "GBK", nullptr);
+      "GBK", "enable-fullscreen", TRUE, nullptr);
   ChooseDrawing(settings);
   // A related view takes its context from `related`.
   auto* view =
