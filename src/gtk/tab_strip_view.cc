@@ -49,6 +49,16 @@ void TabStripView::CaptionHolder::get_preferred_height_for_width_vfunc(int width
   natural -= Excess();
 }
 
+void TabStripView::CaptionHolder::on_show() {
+  if (Gtk::Widget* caption = get_child()) caption->show();
+  Gtk::Bin::on_show();
+}
+
+void TabStripView::CaptionHolder::on_hide() {
+  if (Gtk::Widget* caption = get_child()) caption->hide();
+  Gtk::Bin::on_hide();
+}
+
 TabStripView::TabStripView(TabStrip& model, const std::string& font_family, int font_pixels)
     : model_(model),
       caption_attributes_(CaptionAttributes(font_family, font_pixels)),

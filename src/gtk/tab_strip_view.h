@@ -43,6 +43,10 @@ class TabStripView {
 
    protected:
     void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    // The notebook hides the tab of a hidden page, which is this holder; the
+    // caption follows, or assistive technologies read the tab as visible.
+    void on_show() override;
+    void on_hide() override;
     void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
 
    private:

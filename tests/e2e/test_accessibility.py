@@ -183,6 +183,16 @@ def inner(run):
         all_tabs = find_all(app, lambda n: role(n) == "page tab" and n.getState().contains(
             pyatspi.STATE_SHOWING), [])
         results.check(len(all_tabs) == 1, "only the home page's tab is shown (the blank tab hidden)")
+
+        def seen_tabs_not_shown():
+            # A screen reader counts tabs by either state: a tab the member
+            # cannot see reads neither.
+            return [n.name for n in find_all(app, lambda n: role(n) == "page tab", [])
+                    if n.getState().contains(pyatspi.STATE_VISIBLE)
+                    and not n.getState().contains(pyatspi.STATE_SHOWING)]
+
+        results.check(not seen_tabs_not_shown(),
+                      "no page tab reads visible without showing (%r)" % seen_tabs_not_shown())
         results.check(bool(find_all(app, named("页面标签", "page tab list"), [])),
                       "the tab strip reads as a page tab list named 页面标签")
 
@@ -252,6 +262,8 @@ def inner(run):
             if closers:
                 closers[0].queryAction().doAction(0)
         wait_until(lambda: len(shown_tabs()) == 1, "关闭当前页 closes it")
+        results.check(not seen_tabs_not_shown(),
+                      "no closed tab reads visible (%r)" % seen_tabs_not_shown())
         saves = find_all(app, named("另存为(A)", "menu item"), [])
         if saves:
             saves[0].queryAction().doAction(0)

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "gtk/page_input.h"
 #include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 
@@ -57,13 +58,23 @@ int SpinningChild() {
 
 bool Running(int pid) { return ChildCpuTimes().count(pid) != 0; }
 
-enum class Start { kAfterLoad, kWhileLoading };
+enum class Start {
+  kAfterLoad,     // by a script of the loaded page, untouched
+  kWhileLoading,  // by the page's own script while it loads
+  kByAClick,      // by the page's button, clicked: the engine sees input go unanswered
+};
 enum class Place {
   kShown,              // on screen while it hangs
   kBehind,             // behind another tab while it hangs, then shown
   kShownAfterASwitch,  // on screen, then another tab, then back
+  kShownAfterALink,    // on screen, then another tab that follows a link, then back
 };
 enum class Action { kRefresh, kCloseTab };
+// When the member acts once the hung page is on screen.
+enum class When {
+  kOnceSaid,  // after the status bar says the hang
+  kAtOnce,    // the moment it is shown, whatever the status bar says
+};
 
 struct HangCase {
   const char* name;
@@ -72,18 +83,24 @@ struct HangCase {
   // Whether a second tab of its site shares its process.
   bool shared;
   Action action;
+  When when = When::kOnceSaid;
 };
 
 void PrintTo(const HangCase& c, std::ostream* out) { *out << c.name; }
 
 // Tab 1: the home page, on a site of its own. Tab 2: the page that hangs,
-// on another site. Tab 3, when shared: a page of tab 2's site, which the
-// engine runs in tab 2's process, with a page before it in its history.
+// on another site, in the spare process the program keeps ready. Tab 3,
+// when shared: a page of tab 2's site, which the engine runs in tab 2's
+// process, with a page before it in its history.
 class HangTest : public ProgramOnGtk, public ::testing::WithParamInterface<HangCase> {
  protected:
   void SetUp() override {
-    server_.AddPage("/home", "text/html", Page("Home", "<p>home</p>"));
-    server_.AddPage("/hang", "text/html", Page("Hangs", "<p>hangs</p>"));
+    server_.AddPage("/home", "text/html", Page("Home", "<p>home</p><a href='/home2'>on</a>"));
+    server_.AddPage("/home2", "text/html", Page("Home2", "<p>home, later</p>"));
+    server_.AddPage("/hang", "text/html",
+                    Page("Hangs",
+                         "<button id='spin' style='width: 300px; height: 200px' "
+                         "onclick='while (true) {}'>hangs</button>"));
     server_.AddPage("/mate", "text/html", Page("Mate", "<p>same site</p>"));
     server_.AddPage("/mate2", "text/html", Page("Mate2", "<p>same site, later</p>"));
     // Hangs while it loads, the first time it is asked for.
@@ -98,6 +115,8 @@ class HangTest : public ProgramOnGtk, public ::testing::WithParamInterface<HangC
     });
     WriteHomePage(server_.Url("/home"));
     ASSERT_TRUE(Start());
+    // The spare is made from an idle call once the home page has loaded.
+    DrainMainLoop();
     OpenTyped(OtherSiteUrl("/hang"));
     ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
     ASSERT_TRUE(WaitLoaded(2, OtherSiteUrl("/hang")));
@@ -130,6 +149,11 @@ class HangTest : public ProgramOnGtk, public ::testing::WithParamInterface<HangC
       webkit_web_view_evaluate_javascript(ViewOfTab(2), "setTimeout(() => { while (true) {} })", -1,
                                           nullptr, nullptr, nullptr, nullptr, nullptr);
       hung_path_ = "/hang";
+    } else if (GetParam().start == Start::kByAClick) {
+      PageInput(ViewOfTab(2), [this](const std::string& script) {
+        return RunScript(2, script);
+      }).ClickElement("spin");
+      hung_path_ = "/hang";
     } else {
       webkit_web_view_load_uri(ViewOfTab(2), OtherSiteUrl("/loading").c_str());
       hung_path_ = "/loading";
@@ -154,16 +178,22 @@ TEST_P(HangTest, IsSaidAndEndsWithItsProcessWhileTheOtherPagesComeBack) {
   const HangCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(ShowTab(FrontWhileHanging()));
   ASSERT_NO_FATAL_FAILURE(Hang());
-  if (c.place == Place::kShownAfterASwitch) {
+  if (c.place == Place::kShownAfterASwitch || c.place == Place::kShownAfterALink) {
     ShowTab(1);
     EXPECT_TRUE(WaitFor([&] { return StatusText() != kHung; }))
         << "the hang is said over the page that answers";
+    if (c.place == Place::kShownAfterALink) {
+      RunScript(1, "document.querySelector('a').click(); ''");
+      ASSERT_TRUE(WaitLoaded(1, server_.Url("/home2")));
+    }
     ShowTab(2);
     EXPECT_EQ(StatusText(), kHung) << "not said at once when the hung page is shown again";
   }
   if (c.place == Place::kBehind && !c.shared) {
     ShowTab(2);
-    EXPECT_TRUE(WaitFor([&] { return StatusText() == kHung; }, kNoBound));
+    if (c.when == When::kOnceSaid) {
+      EXPECT_TRUE(WaitFor([&] { return StatusText() == kHung; }, kNoBound));
+    }
   }
   const int acted_on = FrontTab();
   const int home_requests = server_.RequestCount("/home");
@@ -196,7 +226,7 @@ TEST_P(HangTest, IsSaidAndEndsWithItsProcessWhileTheOtherPagesComeBack) {
     EXPECT_TRUE(webkit_web_view_can_go_back(ViewOfTab(mate))) << "the tab lost its history";
   }
   // The home page's process is another: untouched.
-  EXPECT_EQ(RunScript(1, "document.title"), "Home");
+  EXPECT_EQ(RunScript(1, "document.title"), c.place == Place::kShownAfterALink ? "Home2" : "Home");
   EXPECT_EQ(server_.RequestCount("/home"), home_requests);
   // The hang went with its process; a page loaded again ends ready.
   const char* const status = c.action == Action::kRefresh ? "准备就绪" : "";
@@ -223,7 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
         HangCase{"WhileLoadingRefreshed", Start::kWhileLoading, Place::kShown, false,
                  Action::kRefresh},
         HangCase{"WhileLoadingBehindItsSiteMateClosed", Start::kWhileLoading, Place::kBehind, true,
-                 Action::kCloseTab}),
+                 Action::kCloseTab},
+        // Said first by the engine, which takes it back when the page is
+        // hidden; refreshed before the program's own ping is overdue.
+        HangCase{"ClickedRefreshedAtOnceAfterASwitch", Start::kByAClick, Place::kShownAfterASwitch,
+                 false, Action::kRefresh, When::kAtOnce},
+        HangCase{"ClickedRefreshedAtOnceAfterALinkBehind", Start::kByAClick,
+                 Place::kShownAfterALink, false, Action::kRefresh, When::kAtOnce},
+        HangCase{"RefreshedAfterALinkBehind", Start::kAfterLoad, Place::kShownAfterALink, false,
+                 Action::kRefresh},
+        // Not pinged behind: its hang is not known yet when it is refreshed.
+        HangCase{"BehindThenShownRefreshedAtOnce", Start::kAfterLoad, Place::kBehind, false,
+                 Action::kRefresh, When::kAtOnce}),
     [](const ::testing::TestParamInfo<HangCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -203,7 +203,7 @@ void EnginePage::Refresh() {
   LeaveDialogs();
   script_navigations_.Reset();
   // A hung page loads again once its process has ended.
-  if (!process_->EndIfHung(ViewUri())) webkit_web_view_reload(view_);
+  process_->Refresh(ViewUri(), [this] { webkit_web_view_reload(view_); });
 }
 
 void EnginePage::ReloadAfterProcessEnd(const std::string& address) {

@@ -57,11 +57,15 @@ ProcessLifeCycle::~ProcessLifeCycle() {
   if (hung) ResponsivenessWatch::EndHungProcess(view_);
 }
 
-bool ProcessLifeCycle::EndIfHung(const std::string& address) {
-  if (watch_->responsive()) return false;
-  restart_address_ = address;
-  if (!restart_address_.empty()) ResponsivenessWatch::EndHungProcess(view_);
-  return true;
+void ProcessLifeCycle::Refresh(const std::string& address, std::function<void()> reload) {
+  watch_->Ask([this, address, reload = std::move(reload)](bool responsive) {
+    if (responsive) {
+      reload();
+      return;
+    }
+    restart_address_ = address;
+    if (!restart_address_.empty()) ResponsivenessWatch::EndHungProcess(view_);
+  });
 }
 
 std::string ProcessLifeCycle::ViewUri() const {

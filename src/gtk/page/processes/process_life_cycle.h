@@ -40,9 +40,10 @@ class ProcessLifeCycle {
   bool responsive() const { return watch_->responsive(); }
   // The page waits (or no longer waits) for the member to answer its dialog.
   void SetWaitingForMember(bool waiting) { watch_->SetWaitingForMember(waiting); }
-  // For a refresh: when the process does not answer, ends it, and the page
-  // loads `address` again once it has gone; false (nothing done) when it answers.
-  bool EndIfHung(const std::string& address);
+  // For a refresh: asks the process first (a hang may not be known yet, or
+  // no longer shown). When it answers, `reload` runs; when it does not, it
+  // is ended and the page loads `address` again once it has gone.
+  void Refresh(const std::string& address, std::function<void()> reload);
 
  private:
   static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -62,7 +63,7 @@ class ProcessLifeCycle {
 
   WebKitWebView* const view_;
   const Events events_;
-  // The address to load again once the process that EndIfHung ends has
+  // The address to load again once the process that Refresh ends has
   // gone; empty when none is being ended.
   std::string restart_address_;
   // The signal handlers that follow this page's reload while it is under way.

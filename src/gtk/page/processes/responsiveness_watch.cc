@@ -1,6 +1,7 @@
 #include "gtk/page/processes/responsiveness_watch.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,9 +17,10 @@ std::vector<ResponsivenessWatch*>& AllWatches() {
   return watches;
 }
 
-// The processes whose ping went unanswered, by the names they answer with.
-std::set<guint64>& HungProcesses() {
-  static std::set<guint64> processes;
+// The processes whose ping went unanswered, by the names they answer with,
+// each with when the first such ping went: its hang began before that.
+std::map<guint64, gint64>& HungProcesses() {
+  static std::map<guint64, gint64> processes;
   return processes;
 }
 
@@ -90,6 +92,8 @@ void ResponsivenessWatch::SetWaitingForMember(bool waiting) {
   if (waiting) {
     StopTimers();
     CancelPing();
+    // A page that asks the member is one whose process answered.
+    TellAsked();
   } else {
     SendPing();
   }
@@ -134,19 +138,44 @@ void ResponsivenessWatch::UpdateProcess(guint64 process) {
   }
 }
 
-void ResponsivenessWatch::SendPing() {
-  if (ping_ != nullptr || waiting_for_member_ || !Mapped(view_)) return;
-  // A view without an address has no process to ask, and asking would
-  // start one.
-  if (webkit_web_view_get_uri(view_) == nullptr) {
-    next_ping_ = g_timeout_add(kPingEveryMs, OnPingTime, this);
+void ResponsivenessWatch::Ask(std::function<void(bool responsive)> answered) {
+  asked_ = std::move(answered);
+  if (!responsive()) {
+    TellAsked();
     return;
   }
+  if (ping_ != nullptr) {
+    // A hidden view's ping waits without a deadline: the question gives it one.
+    if (deadline_ == 0) {
+      const gint64 waited_ms = (g_get_monotonic_time() - ping_sent_) / 1000;
+      ArmDeadline(static_cast<unsigned>(
+          std::max<gint64>(0, static_cast<gint64>(kAnswerWithinMs) - waited_ms)));
+    }
+    return;
+  }
+  if (next_ping_ != 0) g_source_remove(std::exchange(next_ping_, 0));
+  if (!Ping()) TellAsked();
+}
+
+void ResponsivenessWatch::TellAsked() {
+  if (asked_) std::exchange(asked_, nullptr)(responsive());
+}
+
+void ResponsivenessWatch::SendPing() {
+  if (ping_ != nullptr || waiting_for_member_ || !Mapped(view_)) return;
+  if (!Ping()) next_ping_ = g_timeout_add(kPingEveryMs, OnPingTime, this);
+}
+
+bool ResponsivenessWatch::Ping() {
+  // A view without an address has no process to ask, and asking would
+  // start one.
+  if (webkit_web_view_get_uri(view_) == nullptr) return false;
   ping_ = g_cancellable_new();
   ping_sent_ = g_get_monotonic_time();
   webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kPing, nullptr), ping_,
                                        OnPingAnswered, this);
   ArmDeadline(kAnswerWithinMs);
+  return true;
 }
 
 void ResponsivenessWatch::ArmDeadline(unsigned milliseconds) {
@@ -167,16 +196,28 @@ void ResponsivenessWatch::CancelPing() {
 
 void ResponsivenessWatch::Overdue() {
   overdue_ = true;
+  overdue_ping_sent_ = ping_sent_;
   if (process_ == 0) {
     Update();
-    return;
+  } else {
+    HungProcesses().emplace(process_, ping_sent_);
+    UpdateProcess(process_);
   }
-  HungProcesses().insert(process_);
-  UpdateProcess(process_);
+  TellAsked();
+}
+
+bool ResponsivenessWatch::Stale(guint64 process) const {
+  // The overdue ping itself: its answer may have left before the hang began
+  // and come late (a busy machine), or the process may have come back.
+  if (overdue_ && ping_sent_ <= overdue_ping_sent_) return true;
+  const auto hung = HungProcesses().find(process);
+  if (hung != HungProcesses().end() && ping_sent_ <= hung->second) return true;
+  return engine_unresponsive_ && ping_sent_ <= engine_said_hung_;
 }
 
 void ResponsivenessWatch::Answered(guint64 process) {
   overdue_ = false;
+  engine_unresponsive_ = false;
   if (process == 0) {
     Update();
     return;
@@ -189,6 +230,7 @@ void ResponsivenessWatch::Answered(guint64 process) {
 }
 
 void ResponsivenessWatch::ProcessEnded() {
+  asked_ = nullptr;
   if (process_ != 0) HungProcesses().erase(std::exchange(process_, 0));
   overdue_ = false;
   engine_unresponsive_ = webkit_web_view_get_is_web_process_responsive(view_) == FALSE;
@@ -202,8 +244,10 @@ void ResponsivenessWatch::ProcessEnded() {
 void ResponsivenessWatch::OnEngineChanged(GObject* /*view*/, GParamSpec* /*property*/,
                                           gpointer data) {
   auto* watch = static_cast<ResponsivenessWatch*>(data);
-  watch->engine_unresponsive_ =
-      webkit_web_view_get_is_web_process_responsive(watch->view_) == FALSE;
+  // Only an answer to a ping ends a hang that the engine said.
+  if (webkit_web_view_get_is_web_process_responsive(watch->view_) == TRUE) return;
+  watch->engine_unresponsive_ = true;
+  watch->engine_said_hung_ = g_get_monotonic_time();
   watch->Update();
 }
 
@@ -239,7 +283,13 @@ gboolean ResponsivenessWatch::OnShownAfterHang(gpointer data) {
 }
 
 void ResponsivenessWatch::OnUnmapped(GtkWidget* /*view*/, gpointer data) {
-  static_cast<ResponsivenessWatch*>(data)->StopTimers();
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
+  // A question waits for its answer, on screen or not.
+  if (watch->asked_) {
+    if (watch->next_ping_ != 0) g_source_remove(std::exchange(watch->next_ping_, 0));
+    return;
+  }
+  watch->StopTimers();
 }
 
 void ResponsivenessWatch::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event,
@@ -290,6 +340,11 @@ void ResponsivenessWatch::OnPingAnswered(GObject* view, GAsyncResult* result, gp
   }
   g_clear_object(&reply);
   g_clear_error(&error);
+  if (watch->Stale(process)) {
+    // Only a ping sent since the hang began can end it: asked again at once.
+    if (Mapped(watch->view_) || watch->asked_) watch->Ping();
+    return;
+  }
   if (Mapped(watch->view_)) {
     // Counted from when the answered ping went: a hang that starts right
     // after an answer is found within kPingEveryMs + kAnswerWithinMs.
@@ -299,6 +354,7 @@ void ResponsivenessWatch::OnPingAnswered(GObject* view, GAsyncResult* result, gp
         OnPingTime, watch);
   }
   watch->Answered(process);
+  watch->TellAsked();
 }
 
 }  // namespace tavern::gtk

@@ -14,8 +14,10 @@ inline constexpr const char* kUnresponsivePageText = "页面无响应";
 // engine, which notices input left unanswered, and a ping of our own that
 // the page-process module answers from the thread that runs the page's
 // scripts. Only the view on screen is pinged, every kPingEveryMs; a ping
-// left unanswered for kAnswerWithinMs means hung, and stays so until its
-// answer comes or the process ends, whatever the engine says meanwhile.
+// left unanswered for kAnswerWithinMs means hung. Either way a hang stays
+// until a ping sent since it began is answered or the process ends,
+// whatever the engine says meanwhile (it takes its word back when the view
+// is hidden and shown).
 // A hang belongs to the process: every view of that process is hung.
 class ResponsivenessWatch {
  public:
@@ -38,6 +40,12 @@ class ResponsivenessWatch {
   // While the view's page waits for the member to answer its dialog, its
   // process answers nothing: it is not asked, and what it was asked is dropped.
   void SetWaitingForMember(bool waiting);
+  // Tells `answered` whether the process answers now: at once when it is
+  // known to hang or the view has no page, else by the ping under way or a
+  // new one (answered, or overdue after kAnswerWithinMs), on screen or not.
+  // A later question replaces one still waiting; none is told once the
+  // process has ended.
+  void Ask(std::function<void(bool responsive)> answered);
 
   // Ends the web process of `view`, which hangs.
   static void EndHungProcess(WebKitWebView* view);
@@ -52,12 +60,20 @@ class ResponsivenessWatch {
   void Update();
   // Updates every view of `process`.
   static void UpdateProcess(guint64 process);
+  // Pings the view's process unless a ping is under way; on screen only.
   void SendPing();
+  // Pings the view's process now: false when the view has no page to ask.
+  bool Ping();
+  // Tells the waiting question, if any, what is known now.
+  void TellAsked();
   void ArmDeadline(unsigned milliseconds);
   void StopTimers();
   void CancelPing();
   // The ping went unanswered for too long.
   void Overdue();
+  // Whether the answer of the ping that went, from `process`, may predate
+  // a hang said since: it then ends nothing.
+  bool Stale(guint64 process) const;
   void Answered(guint64 process);
   void ProcessEnded();
 
@@ -81,9 +97,15 @@ class ResponsivenessWatch {
   // The scheme and host the view showed at that answer.
   std::string answered_origin_;
   std::string address_at_end_;
+  // The engine said the process does not answer, and no ping has been
+  // answered since.
   bool engine_unresponsive_ = false;
+  // When the engine last said so.
+  gint64 engine_said_hung_ = 0;
   // Whether this view's own ping went unanswered (its process unknown).
   bool overdue_ = false;
+  // When the ping that went unanswered went.
+  gint64 overdue_ping_sent_ = 0;
   bool told_responsive_ = true;
   bool waiting_for_member_ = false;
   // The ping waiting for its answer, if any, and when it went.
@@ -92,6 +114,8 @@ class ResponsivenessWatch {
   guint next_ping_ = 0;
   guint deadline_ = 0;
   guint after_hang_ = 0;
+  // The question that waits for a ping's answer or its deadline.
+  std::function<void(bool responsive)> asked_;
 };
 
 }  // namespace tavern::gtk
