@@ -171,6 +171,11 @@ void WindowComponents::UpdatePageMapping() {
     const bool front = !front_found && view->visible();
     if (front) front_found = true;
     if (gtk_widget_get_child_visible(widget) != front) gtk_widget_set_child_visible(widget, front);
+    // The engine hands a gamepad's input to the first page view of the
+    // focused window that is marked visible, mapped or not: the pages behind
+    // are marked hidden, so the pad plays the page on screen.
+    GtkWidget* engine_view = view->page()->widget();
+    if (gtk_widget_get_visible(engine_view) != front) gtk_widget_set_visible(engine_view, front);
   }
   area_.Relayout();
 }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gtk/media_clips.h"
 #include "gtk/page_process_of.h"
@@ -79,6 +80,23 @@ bool MountedIn(int pid, const std::string& path) {
     if (line.find(" " + path + " ") != std::string::npos) return true;
   }
   return false;
+}
+
+// The page views that the engine may hand a gamepad's input to, in the
+// order it looks at them: it gives the input to the first view, depth first
+// through the focused window's containers, that is marked visible together
+// with its parents.
+void CollectVisibleViews(GtkWidget* widget, std::vector<WebKitWebView*>& views) {
+  if (!GTK_IS_CONTAINER(widget)) return;
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    if (gtk_widget_is_visible(widget)) views.push_back(WEBKIT_WEB_VIEW(widget));
+    return;
+  }
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* child = children; child != nullptr; child = child->next) {
+    CollectVisibleViews(GTK_WIDGET(child->data), views);
+  }
+  g_list_free(children);
 }
 
 class MediaTest : public ProgramOnGtk {
@@ -257,6 +275,24 @@ TEST_F(MediaTest, GamesFindTheGamepadApi) {
                       " Array.isArray(navigator.getGamepads()) + ' ' +"
                       " ('ongamepadconnected' in window)"),
             "function true true");
+}
+
+// With several tabs, only the page on screen counts as visible to the
+// engine, so a pad plays the game the member sees, not a page behind it.
+TEST_F(MediaTest, AGamepadsInputGoesToThePageOnScreen) {
+  server_.AddPage("/game", "text/html", Page("game", "<p>game</p>"));
+  StartOn(Page("home", "<p>home</p>"));
+  OpenTyped(server_.Url("/game"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/game")));
+  for (const int front : {2, 1}) {
+    if (front == 1) ClickTab(1);
+    ASSERT_TRUE(WaitFor([&] { return FrontTab() == front; }));
+    std::vector<WebKitWebView*> views;
+    CollectVisibleViews(GTK_WIDGET(main_window().window().gobj()), views);
+    EXPECT_EQ(views, std::vector<WebKitWebView*>{ViewOfTab(front)})
+        << "tab " << front << " in front";
+  }
 }
 
 }  // namespace
