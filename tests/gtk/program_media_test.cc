@@ -3,10 +3,9 @@
 // PulseAudio server of its own with a sink that plays into nothing, records
 // what reaches it and finds the tone the page played. Clips are made at
 // test time with GStreamer's command line.
-#include <gio/gio.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +15,7 @@
 
 #include "gtk/media_clips.h"
 #include "gtk/page_process_of.h"
+#include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 #include "gtk/sound_server.h"
 #include "gtk/tone.h"
@@ -59,18 +59,9 @@ std::string ToneOnClick(int frequency) {
 
 bool PulseAudioInstalled() {
   gchar* path = g_find_program_in_path("pulseaudio");
+  const bool found = path != nullptr;
   g_free(path);
-  return path != nullptr;
-}
-
-// Whether process `pid` runs in a process namespace of its own, as in the
-// engine's sandbox.
-bool InItsOwnProcessNamespace(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("NSpid:", 0) == 0) return line.find_first_of(" \t", 7) != std::string::npos;
-  }
-  return false;
+  return found;
 }
 
 // Whether something is mounted at `path` in process `pid`'s view of the files.
