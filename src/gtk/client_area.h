@@ -27,6 +27,10 @@ class ClientArea : public Gtk::Fixed {
   void Take(GtkWidget* widget);
   // Lays the children out again after a place changed.
   void Relayout();
+  // Lists `widget`, the page on screen, first among the children (nullptr:
+  // none): the engine hands a gamepad's input to the first page view it
+  // finds marked visible, and the pages behind are marked visible too.
+  void set_front_page(GtkWidget* widget) { front_page_ = widget; }
 
   // The size before the first allocation.
   void set_planned_size(int width, int height);
@@ -50,11 +54,14 @@ class ClientArea : public Gtk::Fixed {
                                             int& natural_height) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_remove(Gtk::Widget* widget) override;
+  void forall_vfunc(gboolean include_internals, GtkCallback callback,
+                    gpointer callback_data) override;
 
  private:
   void ReportSizeIfChanged();
 
   std::map<GtkWidget*, const Placement*> placements_;
+  GtkWidget* front_page_ = nullptr;
   bool allocated_ = false;
   int planned_width_ = 0;
   int planned_height_ = 0;
