@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,9 @@ namespace fs = std::filesystem;
 GSubprocess* Launch(const std::vector<std::string>& command, const std::string& output_path,
                     const std::string& error_path, std::string& why_not) {
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+  // Ends with the test, also when the test dies without stopping it.
+  g_subprocess_launcher_set_child_setup(
+      launcher, [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }, nullptr, nullptr);
   g_subprocess_launcher_set_stdout_file_path(launcher, output_path.c_str());
   g_subprocess_launcher_set_stderr_file_path(launcher, error_path.c_str());
   std::vector<const char*> argv;
