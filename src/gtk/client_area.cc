@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "gtk/placement.h"
 
@@ -120,7 +121,27 @@ void ClientArea::on_remove(Gtk::Widget* widget) {
   placements_.erase(widget->gobj());
   std::erase(hidden_, widget->gobj());
   if (alone_ == widget->gobj()) ShowAll();
+  if (front_page_ == widget->gobj()) front_page_ = nullptr;
   Gtk::Fixed::on_remove(widget);
+}
+
+void ClientArea::forall_vfunc(gboolean include_internals, GtkCallback callback,
+                              gpointer callback_data) {
+  std::vector<GtkWidget*> children;
+  Gtk::Fixed::forall_vfunc(
+      include_internals,
+      [](GtkWidget* child, gpointer list) {
+        static_cast<std::vector<GtkWidget*>*>(list)->push_back(child);
+      },
+      &children);
+  std::stable_partition(children.begin(), children.end(),
+                        [this](GtkWidget* child) { return child == front_page_; });
+  // The callback may take children out (or destroy them) as it goes.
+  for (GtkWidget* child : children) g_object_ref(child);
+  for (GtkWidget* child : children) {
+    if (gtk_widget_get_parent(child) == GTK_WIDGET(gobj())) callback(child, callback_data);
+  }
+  for (GtkWidget* child : children) g_object_unref(child);
 }
 
 void ClientArea::ReportSizeIfChanged() {

@@ -33,6 +33,10 @@ class ClientArea : public Gtk::Fixed {
   void ShowAlone(GtkWidget* widget);
   // Shows the children at their places again, as before ShowAlone.
   void ShowAll();
+  // Lists `widget`, the page on screen, first among the children (nullptr:
+  // none): the engine hands a gamepad's input to the first page view it
+  // finds marked visible, and the pages behind are marked visible too.
+  void set_front_page(GtkWidget* widget) { front_page_ = widget; }
 
   // The size before the first allocation.
   void set_planned_size(int width, int height);
@@ -57,6 +61,8 @@ class ClientArea : public Gtk::Fixed {
                                             int& natural_height) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_remove(Gtk::Widget* widget) override;
+  void forall_vfunc(gboolean include_internals, GtkCallback callback,
+                    gpointer callback_data) override;
 
  private:
   void ReportSizeIfChanged();
@@ -65,6 +71,7 @@ class ClientArea : public Gtk::Fixed {
   GtkWidget* alone_ = nullptr;
   // The children put out of sight by ShowAlone, to be shown again.
   std::vector<GtkWidget*> hidden_;
+  GtkWidget* front_page_ = nullptr;
   bool allocated_ = false;
   Point laid_out_;
   int planned_width_ = 0;

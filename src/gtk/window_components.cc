@@ -206,6 +206,7 @@ void WindowComponents::UpdatePageMapping() {
   // Only the front-most shown page is mapped; the engine takes the others
   // as hidden and stops drawing them.
   bool front_found = false;
+  GtkWidget* front_widget = nullptr;
   for (const int32_t id : stacking_) {
     auto* view = dynamic_cast<WebViewComponent*>(components_.at(id).component.get());
     if (view == nullptr || view->page() == nullptr) continue;
@@ -213,7 +214,9 @@ void WindowComponents::UpdatePageMapping() {
     const bool front = !front_found && view->visible();
     if (front) front_found = true;
     if (gtk_widget_get_child_visible(widget) != front) gtk_widget_set_child_visible(widget, front);
+    if (front) front_widget = widget;
   }
+  area_.set_front_page(front_widget);
   area_.Relayout();
 }
 

@@ -56,4 +56,12 @@ std::vector<int> PageProcessesUnder(int ancestor) {
   return found;
 }
 
+bool InItsOwnProcessNamespace(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("NSpid:", 0) == 0) return line.find_first_of(" \t", 7) != std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace tavern::testing

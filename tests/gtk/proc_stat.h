@@ -17,5 +17,9 @@ std::vector<int> LiveDescendantsOf(int ancestor);
 // The engine's page processes below `ancestor` (in the sandbox, each is a
 // grandchild under the sandbox's own processes).
 std::vector<int> PageProcessesUnder(int ancestor);
+// Whether process `pid` runs in a process namespace of its own, as a page
+// process in the engine's sandbox does (its status lists a second, inner
+// process number).
+bool InItsOwnProcessNamespace(int pid);
 
 }  // namespace tavern::testing

@@ -159,16 +159,6 @@ class SealedPagesTest : public ProgramOnGtk {
   GSocket* bus_ = nullptr;
 };
 
-// Whether process `pid` runs in a process namespace of its own (its status
-// lists a second, inner process number).
-bool InItsOwnProcessNamespace(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("NSpid:", 0) == 0) return line.find_first_of(" \t", 7) != std::string::npos;
-  }
-  return false;
-}
-
 TEST_F(SealedPagesTest, FromInsideEveryPageProcessNothingOfTheMembersIsReached) {
   WriteHomePage(server_.Url("/a"));
   ASSERT_TRUE(Start());

@@ -23,6 +23,9 @@ DESKTOP_ENTRY = "/usr/share/applications/%s.desktop" % APP_ID
 METAINFO = "/usr/share/metainfo/%s.metainfo.xml" % APP_ID
 CONFFILE = "/etc/tavern-browser/config.ini"
 SUDO = [] if os.geteuid() == 0 else ["sudo"]
+# The media decoders the package recommends: H.264 and AAC (libav), and the
+# rest of the engine's media elements.
+MEDIA_DECODERS = ["gstreamer1.0-libav", "gstreamer1.0-plugins-bad", "gstreamer1.0-gl"]
 
 
 def page(title):
@@ -235,6 +238,29 @@ class Install(unittest.TestCase):
         as_root(*env, "apt-get", "purge", "-y", "-q", NAME)
         self.assertEqual(package_status(), "not known")
         self.assertFalse(os.path.lexists("/etc/tavern-browser"))
+
+    def test_a_members_install_brings_the_media_decoders(self):
+        """apt-get installs recommended packages unless told not to: a member's
+        install brings the decoders; one without them does not."""
+        deb = glob.glob(os.path.join(PACKAGES, "%s_*.deb" % NAME))
+        self.assertEqual(len(deb), 1, deb)
+        if not os.environ.get("TAVERN_THROWAWAY_ROOT"):
+            self.skipTest("the decoders are taken out of the system first: in a throwaway root only")
+        env = ["env", "DEBIAN_FRONTEND=noninteractive"]
+        # As on a machine that has none of them, whatever the engine's
+        # packages recommend.
+        as_root(*env, "apt-get", "remove", "-y", "-q", *MEDIA_DECODERS)
+
+        def planned(*options):
+            plan = as_root(*env, "apt-get", "install", "-s", "-q", *options,
+                           os.path.abspath(deb[0]))
+            return {line.split()[1] for line in plan.splitlines() if line.startswith("Inst ")}
+
+        with_recommends = planned("-o", "APT::Install-Recommends=true")
+        self.assertIn(NAME, with_recommends)
+        for decoder in MEDIA_DECODERS:
+            self.assertIn(decoder, with_recommends)
+        self.assertEqual(planned("--no-install-recommends") & set(MEDIA_DECODERS), set())
 
     def test_the_portable_folder_runs_where_it_was_unpacked(self):
         archive = glob.glob(os.path.join(PACKAGES, "%s-*.tar.gz" % NAME))

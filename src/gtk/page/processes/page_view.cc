@@ -13,12 +13,18 @@ WebKitWebView* NewPageView(WebKitWebView* related) {
       "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
       "GBK", "enable-fullscreen", TRUE, nullptr);
   ChooseDrawing(settings);
+  // Media start by themselves only without sound: sound waits for the
+  // member's click. It is the engine's default, named so that it stays.
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies(
+      "autoplay", WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND, nullptr);
   // A related view takes its context from `related`.
-  auto* view =
-      WEBKIT_WEB_VIEW(related != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
-                                                        "related-view", related, nullptr)
-                                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings,
-                                                        "web-context", EngineContext(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      related != nullptr
+          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "website-policies", policies,
+                         "related-view", related, nullptr)
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "website-policies", policies,
+                         "web-context", EngineContext(), nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   g_object_ref_sink(view);
   return view;
