@@ -10,8 +10,10 @@
 #include "gtk/page/downloads/download_what_cannot_be_shown.h"
 #include "gtk/page/downloads/save.h"
 #include "gtk/page/downloads/save_dialog.h"
+#include "gtk/page/kept_page.h"
 #include "gtk/page/navigation/asks_for_another_tab.h"
 #include "gtk/page/navigation/error_page.h"
+#include "gtk/page/navigation/kept_history.h"
 #include "gtk/page/navigation/load_error.h"
 #include "gtk/page/navigation/scheme_handoff.h"
 #include "gtk/page/page_tab_focus.h"
@@ -198,6 +200,17 @@ void EnginePage::OnResponsivenessChanged(bool responsive) {
 bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) == TRUE; }
 
 bool EnginePage::CanGoForward() const { return webkit_web_view_can_go_forward(view_) == TRUE; }
+
+std::string EnginePage::SessionState() const {
+  return WriteKeptPage({SavedHistory(view_), TypedText()});
+}
+
+void EnginePage::OpenRestoredHistory(std::string typed_text) {
+  typed_text_to_refill_ = std::move(typed_text);
+  script_navigations_.Reset();
+  webkit_web_view_go_to_back_forward_list_item(view_,
+                                               webkit_back_forward_list_get_current_item(history_));
+}
 
 void EnginePage::SaveTo(const std::string& path, std::function<void(bool saved)> done) {
   SavePageAsMhtml(view_, path, [alive = alive_, done = std::move(done)](bool saved) {

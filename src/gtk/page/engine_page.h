@@ -46,6 +46,18 @@ class EnginePage final : public Page {
   void RunCommand(int code) override;
   bool CanGoBack() const override;
   bool CanGoForward() const override;
+  // The engine's history of the page and the text typed into it (KeptPage).
+  std::string SessionState() const override;
+  // Loads the current entry of the history the view was given before this
+  // page was made (RestoreHistory), and keeps `typed_text` for its fields.
+  void OpenRestoredHistory(std::string typed_text);
+
+  // The text the member typed into the page's fields, kept with the page
+  // (the typed-text collector's; empty until it is wired in here).
+  std::string TypedText() const { return {}; }
+  // Text typed into the page in an earlier run, for the typed-text
+  // collector to put back once the restored page has loaded; empty otherwise.
+  const std::string& typed_text_to_refill() const { return typed_text_to_refill_; }
 
   // Saves the page as one MHTML file at `path`, as "save as" does once a
   // path is chosen. `done` gets whether it was saved, unless the page is gone.
@@ -103,6 +115,7 @@ class EnginePage final : public Page {
   WebKitBackForwardList* const history_;
   int font_size_;
   std::string status_text_;
+  std::string typed_text_to_refill_;
   LoadState load_;
   PagePrinter printer_;
   ScriptPrintGate script_print_;
