@@ -19,9 +19,9 @@ bool SwitchedOff() {
 
 }  // namespace
 
-SessionKeeper::~SessionKeeper() {
-  if (timer_ != 0) platform_.CancelTimer(timer_);
-}
+// The platform may be gone first (it then runs no timer): a timer that
+// outlives the keeper finds it gone instead of being cancelled.
+SessionKeeper::~SessionKeeper() { *alive_ = false; }
 
 void SessionKeeper::Start() {
   if (SwitchedOff()) return;
@@ -38,7 +38,8 @@ void SessionKeeper::Changed() {
   const int64_t now = platform_.NowMilliseconds();
   int64_t due = now + kSettleMilliseconds;
   if (last_write_ms_) due = std::max(due, *last_write_ms_ + kLeastMillisecondsBetweenWrites);
-  timer_ = platform_.StartTimer(static_cast<int>(due - now), [this] {
+  timer_ = platform_.StartTimer(static_cast<int>(due - now), [this, alive = alive_] {
+    if (!*alive) return;
     timer_ = 0;
     WriteNow();
   });

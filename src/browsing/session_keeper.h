@@ -65,6 +65,8 @@ class SessionKeeper {
   // When the last write was made; none yet.
   std::optional<int64_t> last_write_ms_;
   std::string last_written_;
+  // False once the keeper is gone, for a timer that outlives it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tavern
