@@ -4,9 +4,11 @@ Downloads an ended run left half-written go at the next start."""
 
 import fcntl
 import glob
+import http.server
 import os
 import signal
 import sys
+import threading
 import time
 import unittest
 
@@ -37,6 +39,17 @@ class Site(PageServer):
 
     def count(self, path):
         return sum(1 for r in self.requests if r.split("?")[0] == path)
+
+
+def click_page(program):
+    """Clicks the middle of the page on screen (its link)."""
+    values = {}
+    for line in xdotool("getwindowgeometry", "--shell", program.window).splitlines():
+        key, _, value = line.partition("=")
+        values[key] = int(value)
+    xdotool("mousemove", str(values["X"] + values["WIDTH"] // 2),
+            str(values["Y"] + values["HEIGHT"] // 2))
+    xdotool("click", "1")
 
 
 def kill_with(signal_number):
@@ -110,16 +123,6 @@ class Session(unittest.TestCase):
     def sessions(self):
         return sorted(glob.glob(os.path.join(self.state, "run-*.session")))
 
-    def click_page(self, program):
-        """Clicks the middle of the page on screen (its link)."""
-        values = {}
-        for line in xdotool("getwindowgeometry", "--shell", program.window).splitlines():
-            key, _, value = line.partition("=")
-            values[key] = int(value)
-        xdotool("mousemove", str(values["X"] + values["WIDTH"] // 2),
-                str(values["Y"] + values["HEIGHT"] // 2))
-        xdotool("click", "1")
-
     def kept(self, *paths):
         """Whether a session file holds each of `paths`."""
         def holds():
@@ -134,9 +137,9 @@ class Session(unittest.TestCase):
     def open_three_pages(self, program):
         """Home, then /b in a new tab, then /a1 in a third, which goes on to /a2."""
         self.assertTrue(self.site.wait_for("/home"), "the home page was not asked for")
-        self.click_page(program)
+        click_page(program)
         self.assertTrue(self.site.wait_for("/b"), "the home page's link opened nothing")
-        self.click_page(program)
+        click_page(program)
         self.assertTrue(self.site.wait_for("/a2"), "the third page did not go on to /a2")
         self.assertTrue(wait_until(self.kept("/home", "/b", "/a1", "/a2")),
                         "the session file did not come to hold the pages")
@@ -204,6 +207,53 @@ class Session(unittest.TestCase):
         self.assertEqual(self.sessions(), [])
 
 
+class StallingDownload:
+    """A page on 127.0.0.1 that is one link to /slow.bin, a download that
+    sends 50000 of its 1000000 bytes and then nothing."""
+
+    def __init__(self):
+        self.asked = set()
+        self.stall = threading.Event()
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):
+                site.asked.add(self.path)
+                if self.path == "/slow.bin":
+                    self.send_response(200)
+                    self.send_header("Content-Type", "application/octet-stream")
+                    self.send_header("Content-Disposition", "attachment; filename=slow.bin")
+                    self.send_header("Content-Length", "1000000")
+                    self.end_headers()
+                    self.wfile.write(b"x" * 50000)
+                    self.wfile.flush()
+                    site.stall.wait(60)
+                    return
+                body = page("Download", "/slow.bin").replace(' target="_blank"', "").encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self.httpd.server_address[1], path)
+
+    def close(self):
+        self.stall.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
 class LeftDownloads(unittest.TestCase):
     def setUp(self):
         self.folder = RunFolder(PROGRAM)
@@ -244,6 +294,31 @@ class LeftDownloads(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(own, "todo.txt")))
         program.key("Escape")
         self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_program_killed_mid_download_leaves_nothing_under_its_name(self):
+        site = StallingDownload()
+        self.addCleanup(site.close)
+        self.folder.write_config(gbk_config(site.url("/")))
+        program = self.folder.start()
+        self.addCleanup(program.kill)
+        program.wait_window()
+        self.assertTrue(wait_until(lambda: "/" in site.asked), "the page was not asked for")
+        click_page(program)
+        self.assertTrue(wait_until(lambda: glob.glob(os.path.join(self.downloads, ".slow.bin.*"))),
+                        "the download did not start")
+        program.process.send_signal(signal.SIGKILL)
+        program.process.wait()
+        # Its bytes are in its hidden folder; nothing has the member's name.
+        self.assertEqual([n for n in os.listdir(self.downloads) if not n.startswith(".")], [])
+
+        again = self.folder.start()
+        self.addCleanup(again.kill)
+        again.wait_window()
+        self.assertTrue(wait_until(lambda: os.listdir(self.downloads) == []),
+                        "the killed run's half download is still there: %s"
+                        % os.listdir(self.downloads))
+        again.key("Escape")
+        self.assertEqual(again.wait_exit(), 0)
 
 
 if __name__ == "__main__":
