@@ -21,8 +21,11 @@ def page(title, link=None, script=""):
     """A page whose whole body is a link opening `link` in a new tab."""
     body = ('<a href="%s" target="_blank" style="display:block;height:2000px">%s</a>'
             % (link, title)) if link else "<p>%s</p>" % title
+    # Each load is told to the server as /loaded/PATH once the page has loaded.
+    told = "onload = () => fetch('/loaded' + location.pathname);"
     return ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head>'
-            '<body style="margin:0">%s<script>%s</script></body></html>' % (title, body, script))
+            '<body style="margin:0">%s<script>%s%s</script></body></html>'
+            % (title, body, told, script))
 
 
 class Site(PageServer):
@@ -36,6 +39,11 @@ class Site(PageServer):
             "/a1": page("A1", script="setTimeout(() => location.assign('/a2'), 0)"),
             "/a2": page("A2"),
         })
+
+    def respond(self, path, query):
+        if path.startswith("/loaded/"):
+            return ("text/plain", b"")
+        return super().respond(path, query)
 
     def count(self, path):
         return sum(1 for r in self.requests if r.split("?")[0] == path)
@@ -113,10 +121,12 @@ class Session(unittest.TestCase):
         self.addCleanup(self.folder.remove)
         self.folder.write_config(gbk_config(self.site.url("/home")))
         self.state = os.path.join(self.folder.home, "state", "tavern-browser")
+        self.started = []
 
     def start(self):
         program = self.folder.start()
         self.addCleanup(program.kill)
+        self.started.append(program)
         program.wait_window()
         return program
 
@@ -161,8 +171,9 @@ class Session(unittest.TestCase):
             # Its tab's current entry loads; the entry before it waits in its history.
             self.assertEqual(self.site.count("/a1"), 0)
             # The page that was shown is shown: refresh asks for it again.
+            self.assertTrue(wait_until(lambda: self.site.count("/loaded/a2") == 1))
             again.key("F5")
-            self.assertTrue(wait_until(lambda: self.site.count("/a2") == 2),
+            self.assertTrue(wait_until(lambda: self.site.count("/loaded/a2") == 2),
                             "the page refreshed was not /a2")
             # Its history came with it: back goes to /a1.
             again.key("alt+Left")
@@ -171,7 +182,8 @@ class Session(unittest.TestCase):
             # Refresh of the home page, answered after anything the start asked for.
             again.key("F5")
             self.assertTrue(wait_until(lambda: self.site.count("/home") == 2))
-            self.assertEqual([r for r in self.site.requests if r != "/home"], [],
+            self.assertEqual([r for r in self.site.requests
+                              if r not in ("/home", "/loaded/home")], [],
                              "pages of the last run came back")
         if name == "power_cut_mid_write":
             self.assertTrue(glob.glob(os.path.join(self.state, "run-*.session.broken")),
@@ -187,7 +199,14 @@ class Session(unittest.TestCase):
     def test_what_the_next_start_shows_after_each_way_a_run_ends(self):
         for name, end, back in ENDS:
             with self.subTest(end=name):
-                self.check_ends(name, end, back)
+                try:
+                    self.check_ends(name, end, back)
+                finally:
+                    # A case that failed leaves no window in the next one's way.
+                    for program in self.started:
+                        program.kill()
+                    for path in glob.glob(os.path.join(self.state, "*")):
+                        os.remove(path)
                 self.site.requests.clear()
 
     def test_two_programs_each_keep_their_own_session(self):
