@@ -94,7 +94,7 @@ class PeerHome:
     def environment(self, base):
         env = dict(base)
         for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME",
-                     "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XAUTHORITY"):
+                     "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XAUTHORITY"):
             env.pop(name, None)
         # No session bus, as for the browser (GNOME Web starts its own).
         env.update(quiet_desktop(self.path))

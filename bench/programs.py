@@ -1,6 +1,8 @@
 """The program under test and the bare engine, driven from outside through the X server
 the way a user drives them: keys and mouse clicks sent with xdotool."""
 
+import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -129,6 +131,10 @@ class Tavern(Program):
     def command(self, first_address, new_tab_addresses):
         # The home page comes from config.ini beside the program.
         self.folder.write_config(gbk_config(first_address))
+        # Each start is as after a normal end: the runs the benchmark ends
+        # with a kill would otherwise bring their pages back at the next.
+        shutil.rmtree(os.path.join(self.folder.home, "state", "tavern-browser"),
+                      ignore_errors=True)
         self.shown_address = first_address
         return [self.folder.program]
 

@@ -7,6 +7,7 @@
 #include "browsing/main_window_definition.h"
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
+#include "browsing/session_restore.h"
 #include "browsing/tab_closing.h"
 #include "browsing/web_view_events.h"
 
@@ -16,6 +17,13 @@ void MainWindowEvents::OnCreated(int32_t window_id) {
   window_ = BrowserWindow::Bind(platform_, state_, window_id);
   if (!window_) FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
   LoadHomePage(*window_);
+  // The pages of runs that ended unplanned come back behind the home page,
+  // and are kept again at once: their files are gone.
+  if (RestorePages(*window_, session_.TakeEnded()) > 0) {
+    session_.WriteNow();
+  } else {
+    session_.Changed();
+  }
 }
 
 void MainWindowEvents::OnSizeChanged(int32_t /*window_id*/) {
@@ -26,10 +34,12 @@ void MainWindowEvents::OnDestroyed(int32_t /*window_id*/) { window_.reset(); }
 
 void MainWindowEvents::OnCharInput(const std::string& component, int character) {
   if (auto* w = window(); w && component == kAddressBoxName) OpenTypedAddress(*w, character);
+  if (character == kEnterCharacter) session_.Changed();
 }
 
 void MainWindowEvents::OnCurrentTabChanged(const std::string& component) {
   if (auto* w = window(); w && component == kTabStripName) ShowCurrentPage(*w);
+  session_.Changed();
 }
 
 void MainWindowEvents::OnTabRightClicked(const std::string& component, int index) {
@@ -38,6 +48,7 @@ void MainWindowEvents::OnTabRightClicked(const std::string& component, int index
 
 void MainWindowEvents::OnToolbarButtonClicked(const std::string& component, int index) {
   if (auto* w = window(); w && component == kToolbarName) RunToolbarButton(*w, index);
+  session_.Changed();
 }
 
 void MainWindowEvents::OnToolbarDropDown(const std::string& component, int index, Point below) {
@@ -52,11 +63,14 @@ void MainWindowEvents::OnMenuItemSelected(int item) {
   if (auto* w = window()) {
     RunMenuCommand(*w, static_cast<MenuCommand>(menu[static_cast<std::size_t>(item)].command));
   }
+  session_.Changed();
 }
 
 bool MainWindowEvents::OnKeyDown(const std::string& focus, WindowKey key, KeyOffer offer) {
   auto* w = window();
-  return w != nullptr && RunKeyCommand(*w, focus, key, offer);
+  const bool used = w != nullptr && RunKeyCommand(*w, focus, key, offer);
+  if (used) session_.Changed();
+  return used;
 }
 
 HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component,
@@ -74,6 +88,7 @@ void MainWindowEvents::OnProgressChange(const std::string& component, int percen
 void MainWindowEvents::OnDocumentComplete(const std::string& component,
                                           const std::string& address) {
   if (auto* w = window(); w && component == kPageTemplateName) OnPageDocumentComplete(*w, address);
+  session_.Changed();
 }
 
 void MainWindowEvents::OnStatusTextChange(const std::string& component, const std::string& text) {
@@ -89,11 +104,21 @@ void MainWindowEvents::OnCommandStateChange(const std::string& component, int co
   if (auto* w = window(); w && component == kPageTemplateName) {
     OnPageCommandStateChange(*w, command, enabled);
   }
+  // The page's history changed.
+  session_.Changed();
+}
+
+void MainWindowEvents::OnSessionStateChange(const std::string& /*component*/) {
+  session_.Changed();
 }
 
 HandlerResult MainWindowEvents::OnNewWindow(const std::string& component,
                                             const std::string& address) {
-  if (auto* w = window(); w && component == kPageTemplateName) return OnPageNewWindow(*w, address);
+  if (auto* w = window(); w && component == kPageTemplateName) {
+    const HandlerResult result = OnPageNewWindow(*w, address);
+    session_.Changed();
+    return result;
+  }
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "browsing/browser_window.h"
+#include "browsing/session_keeper.h"
 #include "browsing/shared_state.h"
 #include "components/window_events.h"
 #include "components/window_platform.h"
@@ -12,8 +13,8 @@ namespace tavern {
 // The handlers bound to the main window's events.
 class MainWindowEvents : public WindowEvents {
  public:
-  MainWindowEvents(WindowPlatform& platform, SharedState& state)
-      : platform_(platform), state_(state) {}
+  MainWindowEvents(WindowPlatform& platform, SharedState& state, SessionKeeper& session)
+      : platform_(platform), state_(state), session_(session) {}
 
   void OnCreated(int32_t window_id) override;
   void OnSizeChanged(int32_t window_id) override;
@@ -31,6 +32,7 @@ class MainWindowEvents : public WindowEvents {
   void OnStatusTextChange(const std::string& component, const std::string& text) override;
   void OnTitleChange(const std::string& component, const std::string& title) override;
   void OnCommandStateChange(const std::string& component, int command, bool enabled) override;
+  void OnSessionStateChange(const std::string& component) override;
   HandlerResult OnNewWindow(const std::string& component, const std::string& address) override;
 
   // The window's handlers' view of it, while it exists.
@@ -39,6 +41,7 @@ class MainWindowEvents : public WindowEvents {
  private:
   WindowPlatform& platform_;
   SharedState& state_;
+  SessionKeeper& session_;
   std::optional<BrowserWindow> window_;
 };
 

@@ -9,7 +9,10 @@
 namespace tavern {
 
 Program::Program(WindowPlatform& platform)
-    : platform_(platform), events_(platform, state_), downloads_([this]() -> StatusBar* {
+    : platform_(platform),
+      session_(platform, [this] { return events_.window(); }),
+      events_(platform, state_, session_),
+      downloads_([this]() -> StatusBar* {
         BrowserWindow* window = events_.window();
         return window != nullptr ? &window->status_bar() : nullptr;
       }) {}
@@ -22,6 +25,7 @@ void Program::Start() {
   // The engine takes longest: the home page's load starts before the window
   // is built, and its tab takes it over.
   platform_.StartPageEarly(state_.HomePage);
+  session_.Start();
   if (!platform_.LoadWindow(MainWindowDefinition(), events_)) {
     FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
   }

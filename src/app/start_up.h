@@ -2,6 +2,7 @@
 
 #include "app/main_window_events.h"
 #include "browsing/download_notices.h"
+#include "browsing/session_keeper.h"
 #include "browsing/shared_state.h"
 #include "components/window_platform.h"
 
@@ -16,18 +17,22 @@ class Program {
 
   // Prepares the shared state, registers its exit routine, has the run's
   // downloads told in the main window's status bar, reads the home page and
-  // starts its load, and loads the main window, which opens the home page
-  // in its first tab. A main window that cannot be loaded is a fatal error.
+  // starts its load, starts keeping the session (taking those of runs that
+  // ended unplanned), and loads the main window, which opens the home page
+  // in its first tab and their pages behind it. A main window that cannot
+  // be loaded is a fatal error.
   void Start();
   // Runs the message loop until the last window is gone, then ends the
   // process through exit processing with code 0.
   [[noreturn]] void Finish();
 
   const SharedState& state() const { return state_; }
+  SessionKeeper& session() { return session_; }
 
  private:
   WindowPlatform& platform_;
   SharedState state_;
+  SessionKeeper session_;
   MainWindowEvents events_;
   DownloadNotices downloads_;
 };

@@ -8,14 +8,17 @@
 #include "text/shown_address.h"
 
 namespace tavern {
-void OpenPage(BrowserWindow& window, std::string_view address) {
+namespace {
+
+// Opens a page tab whose page `open` gives to the copy; false when it cannot.
+template <class Open>
+bool OpenPageTab(BrowserWindow& window, std::string_view address, Open&& open) {
   WindowPlatform& platform = window.platform();
   const std::optional<ComponentRef> copy = platform.CopyComponent(window.page_template_ref());
   WebView* page = copy ? platform.Get<WebView>(*copy) : nullptr;
-  if (page == nullptr || !platform.OpenWebPage(*copy, address)) {
+  if (page == nullptr || !open(*copy)) {
     if (copy) platform.DestroyComponent(*copy);
-    ShowInformation(window, kCreateBrowserFailedMessage);
-    return;
+    return false;
   }
   FitPage(window, *page);
   page->set_visible(true);
@@ -28,14 +31,29 @@ void OpenPage(BrowserWindow& window, std::string_view address) {
   if (index < 0) {
     // The strip is full: take the page back, leaving everything as it was.
     platform.DestroyComponent(*copy);
-    ShowInformation(window, kCreateBrowserFailedMessage);
-    return;
+    return false;
   }
   tabs.SetTabCaption(index, MakeTabCaption(shown));
   page->set_tag(std::to_string(index));
   window.state().BrowserBoxes.Append(*copy);
   tabs.SetCurrentTab(index);
   tabs.SetTabHidden(kBlankTab, true);
+  return true;
+}
+
+}  // namespace
+
+void OpenPage(BrowserWindow& window, std::string_view address) {
+  const bool opened = OpenPageTab(window, address, [&](ComponentRef copy) {
+    return window.platform().OpenWebPage(copy, address);
+  });
+  if (!opened) ShowInformation(window, kCreateBrowserFailedMessage);
+}
+
+bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state) {
+  return OpenPageTab(window, address, [&](ComponentRef copy) {
+    return window.platform().RestoreWebPage(copy, address, saved_state);
+  });
 }
 
 void OpenTypedAddress(BrowserWindow& window, int character) {

@@ -13,6 +13,10 @@ inline constexpr std::string_view kInformationCaption = "信息：";
 // reads it as ShownAddress does) and makes it current. A failure is shown
 // to the user, not told to the caller.
 void OpenPage(BrowserWindow& window, std::string_view address);
+// Opens a new page tab as OpenPage does, from `saved_state` (a page's
+// SessionState, maybe of an earlier run) with `address` as its tab's
+// caption until its title comes; false, telling no one, when it cannot.
+bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state);
 // Handler of the address box's character input: Enter opens the typed text.
 void OpenTypedAddress(BrowserWindow& window, int character);
 // Shows a plain information box: caption "信息：", OK only, no icon, task-modal.

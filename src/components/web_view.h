@@ -57,6 +57,9 @@ class WebPage {
   virtual bool CanGoBack() const = 0;
   // Whether the page's history has an entry after the current one.
   virtual bool CanGoForward() const = 0;
+  // What the page keeps for a later run to open it again as it was (its
+  // history among it), opaque outside the page; empty when it has nothing.
+  virtual std::string SessionState() const = 0;
 };
 
 // A web view: a placed component that shows one page. Its events reach the

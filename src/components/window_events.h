@@ -106,6 +106,9 @@ class WindowEvents {
   // Going forward (kNavigateForward) or back (kNavigateBack) became allowed or not.
   virtual void OnCommandStateChange(const std::string& /*component*/, int /*command*/,
                                     bool /*enabled*/) {}
+  // What the page keeps for a later run changed other than by a load or its
+  // history (text typed into the page).
+  virtual void OnSessionStateChange(const std::string& /*component*/) {}
   // The page asks for a new window on `address`; false cancels the engine's
   // own window.
   virtual HandlerResult OnNewWindow(const std::string& /*component*/,

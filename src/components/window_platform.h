@@ -57,6 +57,12 @@ class WindowPlatform {
   // for it is chosen by the address's site. Once per copy. None of the
   // page's events is raised inside the call. False when no page can be made.
   virtual bool OpenWebPage(ComponentRef ref, std::string_view address) = 0;
+  // Gives web view copy `ref` its page as `saved_state` (what a page's
+  // SessionState gave, maybe in an earlier run) describes it, its history
+  // included, and loads its current entry; a state the page cannot take
+  // loads `address` instead. Otherwise as OpenWebPage.
+  virtual bool RestoreWebPage(ComponentRef ref, std::string_view address,
+                              std::string_view saved_state) = 0;
   // Starts loading `address` in a page of its own before any window shows
   // it, for the first OpenWebPage on the same address to take over; the
   // page's events until then are raised after that call, in order, as that
@@ -121,8 +127,16 @@ class WindowPlatform {
   // Whether the program may write the file at `path`: replace it, or make
   // it where it is missing (see MayReplaceFile).
   virtual bool MayWriteFile(const std::string& path) = 0;
+  // The folder of the user's state that outlives a run ($XDG_STATE_HOME, or
+  // ~/.local/state), without a trailing separator.
+  virtual std::string UserStateDirectory() = 0;
   // A monotonic clock in milliseconds.
   virtual int64_t NowMilliseconds() = 0;
+  // Calls `task` once from the message loop, `milliseconds` from now (as
+  // NowMilliseconds counts); gives an id for CancelTimer, never 0.
+  virtual int StartTimer(int milliseconds, std::function<void()> task) = 0;
+  // Drops the timer `id` unless it has run; unknown ids do nothing.
+  virtual void CancelTimer(int id) = 0;
 };
 
 }  // namespace tavern

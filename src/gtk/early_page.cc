@@ -84,6 +84,7 @@ Page::Events HoldingEvents(const std::shared_ptr<HeldPageEvents>& held) {
   events.status_text_change = Told<&Page::Events::status_text_change, std::string>(life);
   events.title_change = Told<&Page::Events::title_change, std::string>(life);
   events.command_state_change = Told<&Page::Events::command_state_change, int, bool>(life);
+  events.session_state_change = Told<&Page::Events::session_state_change>(life);
   // The engine's own window never opens; the copy opens a tab once it hears.
   events.new_window = Asked<&Page::Events::new_window>(life, false);
   return events;
@@ -93,7 +94,7 @@ Page::Events HoldingEvents(const std::shared_ptr<HeldPageEvents>& held) {
 
 EarlyPage::EarlyPage(const PageFactory& factory, std::string_view address)
     : held_(std::make_shared<HeldPageEvents>()), address_(address) {
-  page_ = factory(kMediumFontSize, HoldingEvents(held_), address);
+  page_ = factory(kMediumFontSize, HoldingEvents(held_), address, {});
 }
 
 EarlyPage::~EarlyPage() = default;

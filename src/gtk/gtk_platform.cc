@@ -4,6 +4,7 @@
 #include <gtkmm/main.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -56,6 +57,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 }
 
 GtkPlatform::~GtkPlatform() {
+  for (auto& [id, timer] : timers_) timer.disconnect();
   downloads_.reset();
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->components().DestroyAll();
@@ -124,12 +126,20 @@ bool GtkPlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
   // The early page has one chance: the first page opened takes it, or it goes.
   std::shared_ptr<EarlyPage> early = std::move(early_);
   if (early && early->address() == address) {
-    const PageFactory take_early = [early](int font_size, Page::Events events, std::string_view) {
+    const PageFactory take_early = [early](int font_size, Page::Events events, std::string_view,
+                                           std::string_view) {
       return early->TakeOver(std::move(events), font_size);
     };
     return w->components().OpenWebPage(ref.component_id, take_early, address);
   }
   return w->components().OpenWebPage(ref.component_id, pages_, address);
+}
+
+bool GtkPlatform::RestoreWebPage(ComponentRef ref, std::string_view address,
+                                 std::string_view saved_state) {
+  PlatformWindow* w = window(ref.window_id);
+  if (w == nullptr) return false;
+  return w->components().OpenWebPage(ref.component_id, pages_, address, saved_state);
 }
 
 void GtkPlatform::StartPageEarly(std::string_view address) {
@@ -216,7 +226,28 @@ void GtkPlatform::Exit(int code) {
 
 int64_t GtkPlatform::NowMilliseconds() { return g_get_monotonic_time() / 1000; }
 
+int GtkPlatform::StartTimer(int milliseconds, std::function<void()> task) {
+  const int id = next_timer_id_++;
+  timers_[id] = Glib::signal_timeout().connect(
+      [this, id, task = std::move(task)] {
+        timers_.erase(id);
+        task();
+        return false;
+      },
+      static_cast<unsigned>(std::max(milliseconds, 0)));
+  return id;
+}
+
+void GtkPlatform::CancelTimer(int id) {
+  const auto found = timers_.find(id);
+  if (found == timers_.end()) return;
+  found->second.disconnect();
+  timers_.erase(found);
+}
+
 std::string GtkPlatform::UserConfigDirectory() { return g_get_user_config_dir(); }
+
+std::string GtkPlatform::UserStateDirectory() { return g_get_user_state_dir(); }
 
 bool GtkPlatform::MayWriteFile(const std::string& path) { return MayReplaceFile(path); }
 

@@ -41,6 +41,8 @@ class GtkPlatform : public WindowPlatform {
   std::optional<ComponentRef> FindComponent(int32_t window_id, std::string_view name) override;
   std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) override;
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
+  bool RestoreWebPage(ComponentRef ref, std::string_view address,
+                      std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
@@ -59,7 +61,10 @@ class GtkPlatform : public WindowPlatform {
   std::string RunDirectory() override { return run_directory_; }
   std::string UserConfigDirectory() override;
   bool MayWriteFile(const std::string& path) override;
+  std::string UserStateDirectory() override;
   int64_t NowMilliseconds() override;
+  int StartTimer(int milliseconds, std::function<void()> task) override;
+  void CancelTimer(int id) override;
 
   // For tests: the window with `window_id`; nullptr when it is gone.
   PlatformWindow* window(int32_t window_id);
@@ -87,6 +92,9 @@ class GtkPlatform : public WindowPlatform {
   // The nested loops of the modal windows open now, by window.
   std::map<int32_t, Glib::RefPtr<Glib::MainLoop>> modal_loops_;
   Gtk::Window* open_message_box_ = nullptr;
+  // The timers not yet run, by their ids.
+  std::map<int, sigc::connection> timers_;
+  int next_timer_id_ = 1;
   // Saves the pages' downloads; cancels those still running when it goes.
   std::unique_ptr<Downloads> downloads_;
 };

@@ -59,6 +59,10 @@ Page::Events WebViewComponent::PageEvents() {
       handlers.OnCommandStateChange(context_.name, command, enabled);
     });
   };
+  events.session_state_change = [this] {
+    RaiseUnlessSilenced(
+        [&](WindowEvents& handlers) { handlers.OnSessionStateChange(context_.name); });
+  };
   events.new_window = [this](const std::string& address) {
     return RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { return handlers.OnNewWindow(context_.name, address); });
@@ -119,5 +123,9 @@ void WebViewComponent::RunCommand(int code) {
 bool WebViewComponent::CanGoBack() const { return page_ && page_->CanGoBack(); }
 
 bool WebViewComponent::CanGoForward() const { return page_ && page_->CanGoForward(); }
+
+std::string WebViewComponent::SessionState() const {
+  return page_ ? page_->SessionState() : std::string();
+}
 
 }  // namespace tavern::gtk

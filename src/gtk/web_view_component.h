@@ -46,6 +46,7 @@ class WebViewComponent : public Placed<WebView> {
   void RunCommand(int code) override;
   bool CanGoBack() const override;
   bool CanGoForward() const override;
+  std::string SessionState() const override;
 
  private:
   // Raises an event of the page unless the component has been silenced.

@@ -81,12 +81,12 @@ std::optional<int32_t> WindowComponents::CopyWebView(int32_t template_id) {
 }
 
 bool WindowComponents::OpenWebPage(int32_t copy_id, const PageFactory& factory,
-                                   std::string_view address) {
+                                   std::string_view address, std::string_view saved_state) {
   const auto found = components_.find(copy_id);
   if (found == components_.end() || !found->second.run_time_copy) return false;
   auto* view = dynamic_cast<WebViewComponent*>(found->second.component.get());
   if (view == nullptr || view->page() != nullptr) return false;
-  std::unique_ptr<Page> page = factory(view->FontSize(), view->PageEvents(), address);
+  std::unique_ptr<Page> page = factory(view->FontSize(), view->PageEvents(), address, saved_state);
   if (!page) return false;
   view->SetPage(std::move(page));
   view->page()->set_full_screen_handler(

@@ -41,10 +41,11 @@ class WindowComponents {
   // A copy of web view `template_id`, without a page; nullopt if the
   // template is no web view.
   std::optional<int32_t> CopyWebView(int32_t template_id);
-  // Gives web view copy `copy_id` a page that `factory` makes on `address`;
-  // false when there is no such copy, it has a page already or none can be
-  // made.
-  bool OpenWebPage(int32_t copy_id, const PageFactory& factory, std::string_view address);
+  // Gives web view copy `copy_id` a page that `factory` makes on `address`
+  // (from `saved_state` where one is given); false when there is no such
+  // copy, it has a page already or none can be made.
+  bool OpenWebPage(int32_t copy_id, const PageFactory& factory, std::string_view address,
+                   std::string_view saved_state = {});
   // Destroys a run-time copy. A copy whose event is being handled is freed
   // once that event is over; it raises nothing more meanwhile.
   void DestroyComponent(int32_t component_id);

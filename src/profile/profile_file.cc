@@ -36,9 +36,9 @@ bool WriteFully(int fd, std::string_view bytes) {
   return true;
 }
 
-// Creates a file of a new name beside `path`, with the permissions a new file
-// gets under the umask. Gives its descriptor, or -1.
-int CreateSibling(const std::string& path, std::string& name) {
+// Creates a file of a new name beside `path`, with `mode` as the umask
+// leaves it. Gives its descriptor, or -1.
+int CreateSibling(const std::string& path, std::string& name, mode_t mode) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -47,7 +47,7 @@ int CreateSibling(const std::string& path, std::string& name) {
   for (unsigned long long attempt = 0; attempt < 100; ++attempt) {
     name = directory + "." + base + ".new-" + std::to_string(getpid()) + "-" +
            std::to_string((seed + attempt * 7919) % 1000000007ULL);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -83,7 +83,27 @@ bool FillFile(int fd, std::initializer_list<std::string_view> pieces, const File
   for (const std::string_view piece : pieces) {
     if (!WriteFully(fd, piece)) return false;
   }
-  return fsync(fd) == 0;
+  return true;
+}
+
+// Writes the pieces to a new file beside `path`, has `prepare` set its
+// permissions, and renames it over `path`.
+template <class Prepare>
+bool ReplaceWith(const std::string& path, mode_t mode,
+                 std::initializer_list<std::string_view> pieces, Prepare&& prepare) {
+  std::string temporary;
+  const int fd = CreateSibling(path, temporary, mode);
+  if (fd < 0) return false;
+  bool filled = prepare(fd);
+  for (const std::string_view piece : pieces) filled = filled && WriteFully(fd, piece);
+  filled = filled && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!filled || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncDirectoryOf(path);
+  return true;
 }
 
 }  // namespace
@@ -154,17 +174,11 @@ bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view
       faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     return false;
   }
-  std::string temporary;
-  const int fd = CreateSibling(path, temporary);
-  if (fd < 0) return false;
-  const bool filled = FillFile(fd, pieces, like);
-  const bool closed = close(fd) == 0;
-  if (!filled || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  SyncDirectoryOf(path);
-  return true;
+  return ReplaceWith(path, 0666, {}, [&](int fd) { return FillFile(fd, pieces, like); });
+}
+
+bool ReplacePrivateFile(const std::string& path, std::string_view bytes) {
+  return ReplaceWith(path, 0600, {bytes}, [](int fd) { return fchmod(fd, 0600) == 0; });
 }
 
 }  // namespace tavern

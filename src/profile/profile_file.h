@@ -52,5 +52,8 @@ bool MayReplaceFile(const std::string& path);
 // not be written, with the old file untouched and the new one removed.
 bool ReplaceFile(const std::string& path, std::initializer_list<std::string_view> pieces,
                  const FileContent& like);
+// Replaces the file at `path` with `bytes` as ReplaceFile does, the new file
+// readable and writable by its owner alone (0600) whatever the umask.
+bool ReplacePrivateFile(const std::string& path, std::string_view bytes);
 
 }  // namespace tavern

@@ -22,6 +22,7 @@ ProgramTest::ProgramTest() : platform_(MakeTemporaryDirectory()) {
   user_directory_ = MakeTemporaryDirectory();
   // Left to the program to make, as in a new user's home.
   platform_.user_config_directory = user_directory_ + "/config";
+  platform_.user_state_directory = user_directory_ + "/state";
 }
 
 ProgramTest::~ProgramTest() {
@@ -59,6 +60,7 @@ void ProgramTest::Start() { program_.Start(); }
 std::string ProgramTest::HomePageAtNextStart() {
   fake::FakePlatform next_platform(run_directory_);
   next_platform.user_config_directory = platform_.user_config_directory;
+  next_platform.user_state_directory = platform_.user_state_directory;
   next_platform.read_only_folders = platform_.read_only_folders;
   Program next(next_platform);
   next.Start();

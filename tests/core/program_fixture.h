@@ -33,6 +33,9 @@ class ProgramTest : public ::testing::Test {
   // The user's own config.ini; nullopt when there is no such file.
   std::optional<std::string> ReadUserConfig() const;
 
+  // The folder of the program's kept sessions.
+  std::string session_folder() const { return platform_.user_state_directory + "/tavern-browser"; }
+
   // Starts the program: the main window loads and opens the home page.
   void Start();
   // Starts the program once more on a platform set up as this one, as the

@@ -92,6 +92,7 @@ def outer(program):
         env.update({"GTK_USE_PORTAL": "0", "XDG_CACHE_HOME": os.path.join(root, "cache"),
                     "XDG_DATA_HOME": os.path.join(root, "data"),
                     "XDG_CONFIG_HOME": os.path.join(root, "config"),
+                    "XDG_STATE_HOME": os.path.join(root, "state"),
                     "XDG_RUNTIME_DIR": os.path.join(root, "runtime")})
         inner = subprocess.run(
             ["dbus-run-session", "--config-file=" + os.path.join(root, "bus.conf"), "--",

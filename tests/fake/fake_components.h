@@ -112,6 +112,7 @@ class FakeWebView : public Placed<WebView> {
   void RunCommand(int code) override;
   bool CanGoBack() const override { return can_go_back; }
   bool CanGoForward() const override { return can_go_forward; }
+  std::string SessionState() const override { return session_state; }
 
   std::string current_url;
   std::string status_text;
@@ -119,6 +120,10 @@ class FakeWebView : public Placed<WebView> {
   int font_size = 2;
   bool can_go_back = false;
   bool can_go_forward = false;
+  // What SessionState gives; the test sets it as the engine would.
+  std::string session_state;
+  // The state the page was restored from; empty for a page opened on an address.
+  std::string restored_from;
   // The address of each OpenWebPage call on this view.
   std::vector<std::string> opens;
   std::vector<int> commands;

@@ -277,6 +277,47 @@ bool FakePlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
   return true;
 }
 
+bool FakePlatform::RestoreWebPage(ComponentRef ref, std::string_view address,
+                                  std::string_view saved_state) {
+  if (!OpenWebPage(ref, address)) return false;
+  auto* view = dynamic_cast<FakeWebView*>(GetComponent(ref));
+  view->session_state = std::string(saved_state);
+  view->restored_from = std::string(saved_state);
+  log.push_back(RefText(ref) + " restored");
+  return true;
+}
+
+int FakePlatform::StartTimer(int milliseconds, std::function<void()> task) {
+  const int id = next_timer_id_++;
+  timers_[id] = Timer{now_ms + std::max(milliseconds, 0), std::move(task)};
+  return id;
+}
+
+void FakePlatform::AdvanceClock(int64_t milliseconds) {
+  const int64_t until = now_ms + milliseconds;
+  while (true) {
+    auto next = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+      if (it->second.due <= until && (next == timers_.end() || it->second.due < next->second.due)) {
+        next = it;
+      }
+    }
+    if (next == timers_.end()) break;
+    now_ms = std::max(now_ms, next->second.due);
+    const std::function<void()> task = std::move(next->second.task);
+    timers_.erase(next);
+    ActionScope scope(*this);
+    task();
+  }
+  now_ms = until;
+}
+
+std::vector<int64_t> FakePlatform::PendingTimers() const {
+  std::vector<int64_t> due;
+  for (const auto& [id, timer] : timers_) due.push_back(timer.due);
+  return due;
+}
+
 void FakePlatform::DestroyComponent(ComponentRef ref) {
   Window* w = FindWindow(ref.window_id);
   if (w == nullptr || !w->components.count(ref.component_id)) return;
@@ -517,6 +558,12 @@ void FakePlatform::RaiseTitle(ComponentRef page, const std::string& title) {
   Page(page).title = title;
   WithSource(SourceFor(page),
              [&] { EventsOf(page.window_id)->OnTitleChange(TemplateName(page), title); });
+}
+
+void FakePlatform::RaiseSessionStateChange(ComponentRef page) {
+  ActionScope scope(*this);
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnSessionStateChange(TemplateName(page)); });
 }
 
 void FakePlatform::RaiseCommandState(ComponentRef page, int command, bool enabled) {

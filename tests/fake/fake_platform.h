@@ -48,6 +48,8 @@ class FakePlatform : public WindowPlatform {
   std::optional<ComponentRef> FindComponent(int32_t window_id, std::string_view name) override;
   std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) override;
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
+  bool RestoreWebPage(ComponentRef ref, std::string_view address,
+                      std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
@@ -66,7 +68,10 @@ class FakePlatform : public WindowPlatform {
   std::string RunDirectory() override { return run_directory_; }
   std::string UserConfigDirectory() override { return user_config_directory; }
   bool MayWriteFile(const std::string& path) override;
+  std::string UserStateDirectory() override { return user_state_directory; }
   int64_t NowMilliseconds() override { return now_ms; }
+  int StartTimer(int milliseconds, std::function<void()> task) override;
+  void CancelTimer(int id) override { timers_.erase(id); }
 
   // --- What a test sets up ---
   // The next this many copies fail.
@@ -82,6 +87,8 @@ class FakePlatform : public WindowPlatform {
   // or a read-only file system would have it (permission bits do not stop
   // root, who may run the tests).
   std::set<std::string> read_only_folders;
+  // The user's state folder; empty: none.
+  std::string user_state_directory;
   int64_t now_ms = 1'000'000;
   // Called for each pop-up while it is open; gives the chosen item, if any.
   std::function<std::optional<int>(const PopupRecord&)> on_popup;
@@ -123,6 +130,12 @@ class FakePlatform : public WindowPlatform {
   void RaiseTitle(ComponentRef page, const std::string& title);
   void RaiseCommandState(ComponentRef page, int command, bool enabled);
   HandlerResult RaiseNewWindow(ComponentRef page, const std::string& address);
+  void RaiseSessionStateChange(ComponentRef page);
+  // Moves the clock on by `milliseconds`, running each timer that falls due
+  // meanwhile at its time, in order.
+  void AdvanceClock(int64_t milliseconds);
+  // The timers not yet run: when each is due.
+  std::vector<int64_t> PendingTimers() const;
   // Raises the next web view event as if `source` had raised it.
   void ForgeNextEventSource(EventSource source) { forged_source_ = source; }
 
@@ -187,6 +200,12 @@ class FakePlatform : public WindowPlatform {
   std::deque<std::function<void()>> posted_;
   int action_depth_ = 0;
   DownloadEvents* download_events_ = nullptr;
+  struct Timer {
+    int64_t due;
+    std::function<void()> task;
+  };
+  std::map<int, Timer> timers_;
+  int next_timer_id_ = 1;
 };
 
 }  // namespace tavern::fake

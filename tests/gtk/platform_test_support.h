@@ -149,6 +149,7 @@ class StubPage : public Page {
   void RunCommand(int /*code*/) override {}
   bool CanGoBack() const override { return false; }
   bool CanGoForward() const override { return false; }
+  std::string SessionState() const override { return {}; }
 
   Events& events() { return events_; }
 
@@ -163,8 +164,8 @@ class StubPage : public Page {
 class StubPages {
  public:
   PageFactory Factory() {
-    return [this](int font_size, Page::Events events,
-                  std::string_view address) -> std::unique_ptr<Page> {
+    return [this](int font_size, Page::Events events, std::string_view address,
+                  std::string_view /*saved_state*/) -> std::unique_ptr<Page> {
       first_addresses.emplace_back(address);
       if (refuse) return nullptr;
       auto page = std::make_unique<StubPage>(font_size, std::move(events));

@@ -96,6 +96,7 @@ def quiet_desktop(home):
         XDG_CACHE_HOME=os.path.join(home, "cache"),
         XDG_DATA_HOME=os.path.join(home, "data"),
         XDG_CONFIG_HOME=os.path.join(home, "config"),
+        XDG_STATE_HOME=os.path.join(home, "state"),
         XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
     )
 
@@ -166,6 +167,46 @@ def search(*args):
             time.sleep(0.02)
 
 
+def close_box(window):
+    """Clicks the close box of `window` (an X window id) as a window manager
+    passes that click on: a WM_DELETE_WINDOW message to the window."""
+    import ctypes
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("no X display")
+    try:
+        event = Event()
+        event.message.type = 33  # ClientMessage
+        event.message.window = int(window)
+        event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.message.format = 32
+        event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.message.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 # What GTK, GDK and GObject print when the program uses them wrongly.
 TOOLKIT_COMPLAINT = re.compile(r"\b(Gtk|Gdk|GLib-GObject)-(CRITICAL|WARNING) \*\*")
 
@@ -192,7 +233,8 @@ class Program:
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise RuntimeError("the program ended early: %s" % self.stderr())
-            ids = search("--onlyvisible", "--pid", str(self.process.pid), "--name", title)
+            # --all: this program's window of that name (xdotool's default is either).
+            ids = search("--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", title)
             if ids:
                 self.window = ids[0]
                 xdotool("windowfocus", "--sync", self.window, check=False)

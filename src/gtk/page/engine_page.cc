@@ -10,8 +10,10 @@
 #include "gtk/page/downloads/download_what_cannot_be_shown.h"
 #include "gtk/page/downloads/save.h"
 #include "gtk/page/downloads/save_dialog.h"
+#include "gtk/page/kept_page.h"
 #include "gtk/page/navigation/asks_for_another_tab.h"
 #include "gtk/page/navigation/error_page.h"
+#include "gtk/page/navigation/kept_history.h"
 #include "gtk/page/navigation/load_error.h"
 #include "gtk/page/navigation/scheme_handoff.h"
 #include "gtk/page/page_tab_focus.h"
@@ -51,8 +53,12 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
       find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr),
-      dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr),
-      typed_text_(view_ != nullptr ? std::make_unique<TypedText>(view_, nullptr) : nullptr) {
+      dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr) {
+  if (view_ != nullptr) {
+    typed_text_ = std::make_unique<TypedText>(view_, [this] {
+      if (const auto handler = events_.session_state_change) handler();
+    });
+  }
   if (find_box_) {
     notice_ = std::make_unique<PageNotice>(find_box_->overlay());
     full_screen_ = std::make_unique<FullScreenRequests>(view_, *notice_);
@@ -98,6 +104,7 @@ EnginePage::~EnginePage() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
   dialogs_.reset();
+  typed_text_.reset();
   process_.reset();
   pointer_lock_.reset();
   full_screen_.reset();
@@ -230,6 +237,17 @@ void EnginePage::LeaveDialogs() {
 bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) == TRUE; }
 
 bool EnginePage::CanGoForward() const { return webkit_web_view_can_go_forward(view_) == TRUE; }
+
+std::string EnginePage::SessionState() const {
+  return WriteKeptPage({SavedHistory(view_), typed_text_ ? typed_text_->Saved() : ""});
+}
+
+void EnginePage::OpenRestoredHistory(std::string typed_text) {
+  if (typed_text_) typed_text_->RefillWhenLoaded(std::move(typed_text));
+  script_navigations_.Reset();
+  webkit_web_view_go_to_back_forward_list_item(view_,
+                                               webkit_back_forward_list_get_current_item(history_));
+}
 
 void EnginePage::SaveTo(const std::string& path, std::function<void(bool saved)> done) {
   SavePageAsMhtml(view_, path, [alive = alive_, done = std::move(done)](bool saved) {

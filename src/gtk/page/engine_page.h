@@ -53,6 +53,12 @@ class EnginePage final : public Page {
   void RunCommand(int code) override;
   bool CanGoBack() const override;
   bool CanGoForward() const override;
+  // The engine's history of the page and the text typed into it (KeptPage).
+  std::string SessionState() const override;
+  // Loads the current entry of the history the view was given before this
+  // page was made (RestoreHistory), and fills `typed_text` (TypedText::Saved
+  // of an earlier run) into its fields once it has loaded.
+  void OpenRestoredHistory(std::string typed_text);
 
   // Saves the page as one MHTML file at `path`, as "save as" does once a
   // path is chosen. `done` gets whether it was saved, unless the page is gone.

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "gtk/page/engine_page.h"
+#include "gtk/page/kept_page.h"
+#include "gtk/page/navigation/kept_history.h"
 #include "gtk/page/navigation/navigable_address.h"
 #include "gtk/page/processes/media_registry.h"
 #include "gtk/page/processes/page_process_heap.h"
@@ -15,12 +17,19 @@ namespace tavern::gtk {
 namespace {
 
 PageFactory PagesIn(std::shared_ptr<PageProcesses> processes) {
-  return [processes](int font_size, Page::Events events,
-                     std::string_view address) -> std::unique_ptr<Page> {
+  return [processes](int font_size, Page::Events events, std::string_view address,
+                     std::string_view saved_state) -> std::unique_ptr<Page> {
     const std::string navigable = NavigableAddress(address);
-    auto page =
-        std::make_unique<EnginePage>(font_size, std::move(events), processes->ViewFor(navigable));
-    page->Load(navigable);
+    WebKitWebView* view = processes->ViewFor(navigable);
+    // The history goes in before the page hooks up to it: taking it raises nothing.
+    const std::optional<KeptPage> kept = ReadKeptPage(saved_state);
+    const bool restored = view != nullptr && kept && RestoreHistory(view, kept->engine_state);
+    auto page = std::make_unique<EnginePage>(font_size, std::move(events), view);
+    if (restored) {
+      page->OpenRestoredHistory(kept->typed_text);
+    } else {
+      page->Load(navigable);
+    }
     return page;
   };
 }

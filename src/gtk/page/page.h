@@ -28,6 +28,8 @@ class Page : public WebPage {
     std::function<void(const std::string& title)> title_change;
     std::function<void(int command, bool enabled)> command_state_change;
     std::function<HandlerResult(const std::string& address)> new_window;
+    // What SessionState gives changed other than by a load or the history.
+    std::function<void()> session_state_change;
   };
 
   // Starts loading `address`, an address the engine can load as it stands
@@ -52,8 +54,11 @@ class Page : public WebPage {
 // Makes a page with text size `font_size` (0 to 4) raising `events` and
 // starts loading `address` there, an address as the user typed it (see
 // NavigableAddress); its engine process is chosen by the address's site.
-// nullptr when no page can be made. No event is raised inside the call.
-using PageFactory = std::function<std::unique_ptr<Page>(int font_size, Page::Events events,
-                                                        std::string_view address)>;
+// With a `saved_state` (what a page's SessionState gave), the page takes
+// that state, its history with it, and loads its current entry instead;
+// a state it cannot take loads `address`. nullptr when no page can be
+// made. No event is raised inside the call.
+using PageFactory = std::function<std::unique_ptr<Page>(
+    int font_size, Page::Events events, std::string_view address, std::string_view saved_state)>;
 
 }  // namespace tavern::gtk

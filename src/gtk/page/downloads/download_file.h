@@ -7,7 +7,9 @@ namespace tavern::gtk {
 
 // The files of one download in one folder: a partial file that the bytes go
 // to, in a hidden folder of its own that only the user may enter, and, once
-// they are all there, the file under its own name.
+// they are all there, the file under its own name. The run holds the hidden
+// folder locked (flock) while it lives, so that another program's start
+// tells it from one an ended run left (RemoveLeftDownloads).
 class DownloadFile {
  public:
   // A partial file for a download suggested as `suggested` in `folder`;
@@ -29,7 +31,7 @@ class DownloadFile {
 
  private:
   DownloadFile(std::string folder, std::string name, std::string private_folder,
-               std::string partial_path);
+               std::string partial_path, int lock_fd);
   void RemovePartial();
 
   std::string folder_;
@@ -37,10 +39,18 @@ class DownloadFile {
   std::string private_folder_;
   std::string partial_path_;
   bool kept_ = false;
+  int lock_fd_;
 };
 
 // The folder downloads are saved in: the user's Downloads folder, made if
 // it is missing, else the home folder.
 std::string DownloadFolder();
+
+// Removes from `folder` the hidden folders of downloads that runs now ended
+// left half-written (theirs only: of the user's own, no links, with no
+// program holding them locked). Gives how many it removed.
+int RemoveLeftDownloads(const std::string& folder);
+// RemoveLeftDownloads on the folder downloads are saved in, where it exists.
+void RemoveLeftDownloadsOfEndedRuns();
 
 }  // namespace tavern::gtk

@@ -120,6 +120,14 @@ void OnFinished(WebKitDownload* download, gpointer data) {
 }  // namespace
 
 Downloads::Downloads() {
+  // What ended runs left half-written goes, once the start is over.
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      +[](gpointer) -> gboolean {
+        RemoveLeftDownloadsOfEndedRuns();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
   started_handler_ =
       g_signal_connect(EngineContext(), "download-started",
                        G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {

@@ -16,6 +16,8 @@ namespace tavern::gtk {
 // this object goes, leaves no file. One at a time per process.
 class Downloads {
  public:
+  // Soon after, from the main loop once it is idle, removes what downloads
+  // of ended runs left half-written (RemoveLeftDownloadsOfEndedRuns).
   Downloads();
   // Cancels the downloads still running and removes their partial files.
   ~Downloads();

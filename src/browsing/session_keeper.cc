@@ -1,0 +1,79 @@
+#include "browsing/session_keeper.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "text/keepable_address.h"
+
+namespace tavern {
+namespace {
+
+// Whether session keeping is switched off for a measurement of its cost.
+bool SwitchedOff() {
+#ifdef TAVERN_TEST_SWITCHES
+  return std::getenv("TAVERN_TEST_NO_SESSION") != nullptr;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+// The platform may be gone first (it then runs no timer): a timer that
+// outlives the keeper finds it gone instead of being cancelled.
+SessionKeeper::~SessionKeeper() { *alive_ = false; }
+
+void SessionKeeper::Start() {
+  if (SwitchedOff()) return;
+  const std::string state = platform_.UserStateDirectory();
+  if (state.empty()) return;
+  folder_ = SessionFolder::Open(state + "/" + kSessionFolderName);
+  if (!folder_) return;
+  ended_ = folder_->TakeEnded();
+  platform_.AddExitRoutine([this] { End(); });
+}
+
+void SessionKeeper::Changed() {
+  if (!folder_ || timer_ != 0) return;
+  const int64_t now = platform_.NowMilliseconds();
+  int64_t due = now + kSettleMilliseconds;
+  if (last_write_ms_) due = std::max(due, *last_write_ms_ + kLeastMillisecondsBetweenWrites);
+  timer_ = platform_.StartTimer(static_cast<int>(due - now), [this, alive = alive_] {
+    if (!*alive) return;
+    timer_ = 0;
+    WriteNow();
+  });
+}
+
+void SessionKeeper::WriteNow() {
+  BrowserWindow* window = window_();
+  if (!folder_ || window == nullptr) return;
+  std::string bytes = EncodeSession(Collect(*window));
+  if (bytes == last_written_) return;
+  if (!folder_->Write(bytes)) return;
+  last_written_ = std::move(bytes);
+  last_write_ms_ = platform_.NowMilliseconds();
+}
+
+SessionRecord SessionKeeper::Collect(BrowserWindow& window) const {
+  SessionRecord record;
+  const BrowserList& boxes = window.state().BrowserBoxes;
+  const int current = window.tab_strip().CurrentTab();
+  for (int k = 1; k <= boxes.size(); ++k) {
+    const WebView* page = platform_.Get<WebView>(boxes.at(k));
+    if (page == nullptr) continue;
+    std::string address = page->url();
+    if (!IsKeepableAddress(address)) continue;
+    if (k == current) record.shown = static_cast<int>(record.pages.size());
+    record.pages.push_back({std::move(address), page->SessionState()});
+  }
+  return record;
+}
+
+void SessionKeeper::End() {
+  if (timer_ != 0) platform_.CancelTimer(timer_);
+  timer_ = 0;
+  if (folder_) folder_->Remove();
+}
+
+}  // namespace tavern

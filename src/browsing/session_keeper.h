@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browsing/browser_window.h"
+#include "components/window_platform.h"
+#include "profile/session_folder.h"
+#include "profile/session_record.h"
+
+namespace tavern {
+
+// The folder of the program's sessions under the user's state folder.
+inline constexpr const char* kSessionFolderName = "tavern-browser";
+
+// Keeps the main window's pages in this run's session file while the
+// program runs, so that a run that ends unplanned leaves them for the next
+// start; a normal end removes the file. A write follows a change after
+// kSettleMilliseconds, and never sooner than kLeastMillisecondsBetweenWrites
+// after the last one, so a burst of changes (a page that navigates every
+// second) costs one write every few seconds, and a page that only runs
+// (an animation) costs nothing.
+class SessionKeeper {
+ public:
+  static constexpr int kSettleMilliseconds = 1000;
+  static constexpr int kLeastMillisecondsBetweenWrites = 5000;
+
+  // `window` gives the main window while it exists.
+  SessionKeeper(WindowPlatform& platform, std::function<BrowserWindow*()> window)
+      : platform_(platform), window_(std::move(window)) {}
+  ~SessionKeeper();
+  SessionKeeper(const SessionKeeper&) = delete;
+  SessionKeeper& operator=(const SessionKeeper&) = delete;
+
+  // Opens this run's session in the user's state folder, takes the sessions
+  // of runs that ended without a normal end (for TakeEnded), and registers
+  // the exit routine that removes this run's session. Where the folder
+  // cannot be used, nothing is kept and nothing comes back.
+  void Start();
+  // The sessions that ended runs left, oldest first; empty afterwards.
+  std::vector<SessionRecord> TakeEnded() { return std::move(ended_); }
+  // Something the session holds may have changed (a load, the history, the
+  // tabs, the shown tab, typed text): a write is due unless one is already.
+  void Changed();
+  // Writes the session now if it changed since the last write.
+  void WriteNow();
+  // The session as the window holds it now: its pages in tab order (those
+  // with an address that may be kept) and the shown one.
+  SessionRecord Collect(BrowserWindow& window) const;
+
+  // This run's session file; empty when nothing is kept.
+  std::string session_path() const { return folder_ ? folder_->session_path() : std::string(); }
+
+ private:
+  void End();
+
+  WindowPlatform& platform_;
+  std::function<BrowserWindow*()> window_;
+  std::unique_ptr<SessionFolder> folder_;
+  std::vector<SessionRecord> ended_;
+  int timer_ = 0;
+  // When the last write was made; none yet.
+  std::optional<int64_t> last_write_ms_;
+  std::string last_written_;
+  // False once the keeper is gone, for a timer that outlives it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tavern

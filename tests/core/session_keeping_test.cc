@@ -1,0 +1,212 @@
+// The session the program keeps while it runs, for a start after a run that
+// ended unplanned: which pages, when it is written, and its removal at a
+// normal end.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "browsing/fatal_error.h"
+#include "browsing/session_keeper.h"
+#include "core/case_name.h"
+#include "core/program_fixture.h"
+#include "profile/session_record.h"
+
+namespace tavern {
+namespace {
+
+constexpr int kSettle = SessionKeeper::kSettleMilliseconds;
+constexpr int kBetween = SessionKeeper::kLeastMillisecondsBetweenWrites;
+
+class SessionKeeping : public ProgramTest {
+ protected:
+  void SetUp() override {
+    WriteConfig("[主页]\r\nhomepage=http://127.0.0.1/home\r\n");
+    Start();
+    PageOfTab(1).session_state = "history of home";
+  }
+
+  std::string session_path() { return program_.session().session_path(); }
+  bool SessionWritten() { return std::filesystem::exists(session_path()); }
+  // The session file as it reads now.
+  SessionRecord Kept() {
+    std::ifstream in(session_path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::optional<SessionRecord> record = DecodeSession(bytes.str());
+    EXPECT_TRUE(record) << "the session file does not read";
+    return record.value_or(SessionRecord{});
+  }
+  // The file's identity: each write puts a new file in its place.
+  ino_t FileNumber() {
+    struct stat status {};
+    stat(session_path().c_str(), &status);
+    return status.st_ino;
+  }
+  // A page the member opened, which has since loaded with `state` as its history.
+  void OpenLoaded(const std::string& address, const std::string& state) {
+    OpenTyped(address);
+    PageOfTab(boxes().size()).session_state = state;
+    platform_.RaiseDocumentComplete(boxes().at(boxes().size()), address);
+  }
+};
+
+TEST_F(SessionKeeping, KeepsEveryPageInTabOrderWithItsHistoryAndTheShownOne) {
+  OpenLoaded("http://127.0.0.1/a", "history of a");
+  OpenLoaded("https://127.0.0.2/b", "history of b");
+  platform_.ClickTab(2);
+  platform_.AdvanceClock(kSettle);
+
+  const SessionRecord kept = Kept();
+  ASSERT_EQ(kept.pages.size(), 3u);
+  EXPECT_EQ(kept.pages[0], (SessionRecord::Page{"http://127.0.0.1/home", "history of home"}));
+  EXPECT_EQ(kept.pages[1], (SessionRecord::Page{"http://127.0.0.1/a", "history of a"}));
+  EXPECT_EQ(kept.pages[2], (SessionRecord::Page{"https://127.0.0.2/b", "history of b"}));
+  EXPECT_EQ(kept.shown, 1);
+}
+
+TEST_F(SessionKeeping, LeavesOutPagesAtAddressesNoMemberCouldGetBack) {
+  OpenLoaded("http://127.0.0.1/a", "history of a");
+  OpenTyped("data:text/html,<p>made by a script</p>");
+  platform_.AdvanceClock(kSettle);
+
+  const SessionRecord kept = Kept();
+  ASSERT_EQ(kept.pages.size(), 2u);
+  EXPECT_EQ(kept.pages[1].address, "http://127.0.0.1/a");
+  // The page shown is not among those kept.
+  EXPECT_EQ(kept.shown, -1);
+}
+
+TEST_F(SessionKeeping, FollowsClosedTabsAndTheTabShownAfterThem) {
+  OpenLoaded("http://127.0.0.1/a", "history of a");
+  OpenLoaded("http://127.0.0.1/b", "history of b");
+  platform_.AdvanceClock(kSettle);
+  Select("关闭当前页");
+  platform_.AdvanceClock(kBetween);
+
+  const SessionRecord kept = Kept();
+  ASSERT_EQ(kept.pages.size(), 2u);
+  EXPECT_EQ(kept.pages[1].address, "http://127.0.0.1/a");
+  // The tab the strip made current in the closed one's place.
+  EXPECT_EQ(kept.shown, tabs().CurrentTab() - 1);
+}
+
+TEST_F(SessionKeeping, WritesOnlyAfterTheChangeHasSettled) {
+  // The home page's own load is the start's change.
+  platform_.AdvanceClock(kSettle - 1);
+  EXPECT_FALSE(SessionWritten());
+  platform_.AdvanceClock(1);
+  EXPECT_TRUE(SessionWritten());
+}
+
+TEST_F(SessionKeeping, WritesABusyPageAtMostOnceEveryFewSeconds) {
+  platform_.AdvanceClock(kSettle);
+  const ComponentRef home = boxes().at(1);
+  int writes = 0;
+  ino_t file = FileNumber();
+  // A page that navigates ten times a second for 30 s.
+  for (int step = 1; step <= 300; ++step) {
+    PageOfTab(1).session_state = "history " + std::to_string(step);
+    platform_.RaiseDocumentComplete(home, "http://127.0.0.1/home");
+    platform_.RaiseCommandState(home, kNavigateBack, true);
+    EXPECT_LE(platform_.PendingTimers().size(), 1u);
+    platform_.AdvanceClock(100);
+    if (FileNumber() != file) {
+      ++writes;
+      file = FileNumber();
+    }
+  }
+  EXPECT_EQ(writes, 30'000 / kBetween);
+  EXPECT_EQ(Kept().pages[0].state, "history 300");
+}
+
+TEST_F(SessionKeeping, WhatThePageOnlyShowsSetsNoWriteGoing) {
+  platform_.AdvanceClock(kSettle);
+  const ComponentRef home = boxes().at(1);
+  // An animated page: its title, status text and progress move, its history does not.
+  for (int step = 0; step < 100; ++step) {
+    platform_.RaiseTitle(home, "frame " + std::to_string(step));
+    platform_.RaiseStatusText(home, "frame " + std::to_string(step));
+    platform_.RaiseProgress(home, step % 100);
+  }
+  EXPECT_TRUE(platform_.PendingTimers().empty());
+}
+
+TEST_F(SessionKeeping, ASessionThatDidNotChangeIsNotWrittenAgain) {
+  platform_.AdvanceClock(kSettle);
+  const ino_t file = FileNumber();
+  platform_.RaiseDocumentComplete(boxes().at(1), "http://127.0.0.1/home");
+  platform_.AdvanceClock(kBetween);
+  EXPECT_EQ(FileNumber(), file);
+}
+
+TEST_F(SessionKeeping, TypedTextThePageReportsIsKept) {
+  platform_.AdvanceClock(kSettle);
+  PageOfTab(1).session_state = "history of home, with typed text";
+  platform_.RaiseSessionStateChange(boxes().at(1));
+  platform_.AdvanceClock(kBetween);
+  EXPECT_EQ(Kept().pages[0].state, "history of home, with typed text");
+}
+
+TEST_F(SessionKeeping, TheFileAndItsFolderAreTheMembersAlone) {
+  platform_.AdvanceClock(kSettle);
+  struct stat file {
+  }, folder{};
+  ASSERT_EQ(stat(session_path().c_str(), &file), 0);
+  ASSERT_EQ(stat(session_folder().c_str(), &folder), 0);
+  EXPECT_EQ(file.st_mode & 07777, 0600u);
+  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+}
+
+enum class End { kExitCommand, kEscape, kCloseBoxWithAWritePending, kFatalError };
+
+struct EndCase {
+  std::string name;
+  End how;
+  bool kept;
+};
+
+class SessionAtTheEnd : public SessionKeeping, public ::testing::WithParamInterface<EndCase> {
+ protected:
+  void EndTheRun() {
+    switch (GetParam().how) {
+      case End::kExitCommand:
+        return Select("退出(&X)");
+      case End::kEscape:
+        platform_.on_message_loop = [this] { platform_.PressEscape(main_window()); };
+        return program_.Finish();
+      case End::kCloseBoxWithAWritePending:
+        platform_.RaiseDocumentComplete(boxes().at(2), "http://127.0.0.1/c");
+        platform_.on_message_loop = [this] { platform_.CloseByUser(main_window()); };
+        return program_.Finish();
+      case End::kFatalError:
+        return FatalError(platform_, kKindMismatch, kKindMismatchMessage);
+    }
+  }
+};
+
+TEST_P(SessionAtTheEnd, IsRemovedByANormalEndOnly) {
+  OpenLoaded("http://127.0.0.1/a", "history of a");
+  platform_.AdvanceClock(kSettle);
+  ASSERT_TRUE(SessionWritten());
+  const std::string path = session_path();
+  EXPECT_TRUE(ExitCodeOf([this] { EndTheRun(); }));
+  EXPECT_EQ(std::filesystem::exists(path), GetParam().kept);
+  if (!GetParam().kept) {
+    EXPECT_TRUE(std::filesystem::is_empty(session_folder()));
+    EXPECT_TRUE(platform_.PendingTimers().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SessionAtTheEnd,
+    ::testing::Values(EndCase{"ExitCommand", End::kExitCommand, false},
+                      EndCase{"Escape", End::kEscape, false},
+                      EndCase{"CloseBoxWithAWritePending", End::kCloseBoxWithAWritePending, false},
+                      // The program ends on an error of its own: the pages come back.
+                      EndCase{"FatalError", End::kFatalError, true}),
+    CaseName());
+
+}  // namespace
+}  // namespace tavern
