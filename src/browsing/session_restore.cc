@@ -14,7 +14,10 @@ int RestorePages(BrowserWindow& window, const std::vector<SessionRecord>& sessio
   for (const SessionRecord& session : sessions) {
     for (std::size_t i = 0; i < session.pages.size(); ++i) {
       const SessionRecord::Page& page = session.pages[i];
-      if (i == 0 && page.address == window.state().HomePage) {
+      // The start has opened the home page already; one that holds typed
+      // text still comes back, or the text would be lost.
+      if (i == 0 && page.address == window.state().HomePage &&
+          !window.platform().SavedStateHoldsTypedText(page.state)) {
         if (session.shown == 0) shown = home_tab;
         continue;
       }

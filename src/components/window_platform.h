@@ -63,6 +63,9 @@ class WindowPlatform {
   // loads `address` instead. Otherwise as OpenWebPage.
   virtual bool RestoreWebPage(ComponentRef ref, std::string_view address,
                               std::string_view saved_state) = 0;
+  // Whether `saved_state` (WebPage::SessionState, maybe of an earlier run)
+  // holds text the member typed, which a new load of its address would lose.
+  virtual bool SavedStateHoldsTypedText(std::string_view saved_state) = 0;
   // Starts loading `address` in a page of its own before any window shows
   // it, for the first OpenWebPage on the same address to take over; the
   // page's events until then are raised after that call, in order, as that

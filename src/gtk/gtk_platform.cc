@@ -15,6 +15,7 @@
 #include "gtk/menu_item_action.h"
 #include "gtk/message_box.h"
 #include "gtk/page/engine_page_factory.h"
+#include "gtk/page/kept_page.h"
 #include "gtk/status_bar_component.h"
 #include "gtk/tab_strip_component.h"
 #include "gtk/toolbar_component.h"
@@ -140,6 +141,11 @@ bool GtkPlatform::RestoreWebPage(ComponentRef ref, std::string_view address,
   PlatformWindow* w = window(ref.window_id);
   if (w == nullptr) return false;
   return w->components().OpenWebPage(ref.component_id, pages_, address, saved_state);
+}
+
+bool GtkPlatform::SavedStateHoldsTypedText(std::string_view saved_state) {
+  const std::optional<KeptPage> kept = ReadKeptPage(saved_state);
+  return kept && !kept->typed_text.empty();
 }
 
 void GtkPlatform::StartPageEarly(std::string_view address) {

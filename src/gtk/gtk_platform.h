@@ -43,6 +43,7 @@ class GtkPlatform : public WindowPlatform {
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
   bool RestoreWebPage(ComponentRef ref, std::string_view address,
                       std::string_view saved_state) override;
+  bool SavedStateHoldsTypedText(std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;

@@ -90,6 +90,16 @@ TEST_F(SessionRestore, AFirstPageStillAtTheHomePageIsNotOpenedTwice) {
   EXPECT_EQ(Notice(), "已恢复 1 个页面");
 }
 
+TEST_F(SessionRestore, AFirstPageAtTheHomePageWithTypedTextComesBackBehindIt) {
+  LeaveSession("ended",
+               SessionRecord{{{kHome, "history of home, typed: half a post"}}, /*shown=*/0});
+  Start();
+  EXPECT_EQ(TabAddresses(), (std::vector<std::string>{kHome, kHome}));
+  EXPECT_EQ(PageOfTab(2).restored_from, "history of home, typed: half a post");
+  EXPECT_EQ(tabs().CurrentTab(), 2);
+  EXPECT_EQ(Notice(), "已恢复 1 个页面");
+}
+
 TEST_F(SessionRestore, WithNoShownPageAmongThemTheHomePageStaysShown) {
   LeaveSession("ended", SessionRecord{{{"http://127.0.0.1/a", ""}}, /*shown=*/-1});
   Start();

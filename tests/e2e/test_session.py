@@ -226,6 +226,57 @@ class Session(unittest.TestCase):
         self.assertEqual(self.sessions(), [])
 
 
+class TypedTextAfterAKill(unittest.TestCase):
+    """A half-written forum post in a text area comes back after the program
+    was killed, into the same text area, on the home page itself too."""
+
+    REPLY = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>Reply</title></head>'
+             '<body style="margin:0"><form><input name="subject" value="">'
+             '<textarea name="body" style="display:block;width:100%;height:2000px"></textarea>'
+             '</form><script>'
+             'document.querySelector("textarea").addEventListener("input", e =>'
+             ' fetch("/typed?v=" + encodeURIComponent(e.target.value)));'
+             '</script></body></html>')
+
+    def test_the_post_comes_back_into_its_text_area(self):
+        site = PageServer({"/reply": self.REPLY})
+        site.__enter__()
+        self.addCleanup(site.__exit__)
+        folder = RunFolder(PROGRAM)
+        self.addCleanup(folder.remove)
+        folder.write_config(gbk_config(site.url("/reply")))
+        state = os.path.join(folder.home, "state", "tavern-browser")
+
+        program = folder.start()
+        self.addCleanup(program.kill)
+        program.wait_window()
+        self.assertTrue(site.wait_for("/reply"), "the reply page was not asked for")
+        click_page(program)
+        xdotool("type", "--delay", "30", "half a post")
+        typed = "/typed?v=half%20a%20post"
+        self.assertTrue(wait_until(lambda: typed in site.requests), "the typing reached no page")
+
+        def kept():
+            for name in glob.glob(os.path.join(state, "run-*.session")):
+                with open(name, "rb") as f:
+                    if b"half a post" in f.read():
+                        return True
+            return False
+        self.assertTrue(wait_until(kept), "the session file did not come to hold the post")
+        program.process.send_signal(signal.SIGKILL)
+        program.process.wait()
+        site.requests.clear()
+
+        again = folder.start()
+        self.addCleanup(again.kill)
+        again.wait_window()
+        # Filled in again, the text area tells the page as typing would.
+        self.assertTrue(wait_until(lambda: typed in site.requests),
+                        "the post did not come back: %s" % site.requests)
+        again.key("Escape")
+        self.assertEqual(again.wait_exit(), 0)
+
+
 class StallingDownload:
     """A page on 127.0.0.1 that is one link to /slow.bin, a download that
     sends 50000 of its 1000000 bytes and then nothing."""

@@ -287,6 +287,10 @@ bool FakePlatform::RestoreWebPage(ComponentRef ref, std::string_view address,
   return true;
 }
 
+bool FakePlatform::SavedStateHoldsTypedText(std::string_view saved_state) {
+  return saved_state.find("typed:") != std::string_view::npos;
+}
+
 int FakePlatform::StartTimer(int milliseconds, std::function<void()> task) {
   const int id = next_timer_id_++;
   timers_[id] = Timer{now_ms + std::max(milliseconds, 0), std::move(task)};

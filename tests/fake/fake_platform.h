@@ -50,6 +50,8 @@ class FakePlatform : public WindowPlatform {
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
   bool RestoreWebPage(ComponentRef ref, std::string_view address,
                       std::string_view saved_state) override;
+  // A saved state holds typed text when it has "typed:" in it.
+  bool SavedStateHoldsTypedText(std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
