@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gtk/page/dialog_texts.h"
+#include "gtk/page/view/silence.h"
 
 namespace tavern::gtk {
 namespace {
@@ -33,21 +34,6 @@ bool HasFocusIn(Gtk::Widget& widget) {
 }
 
 }  // namespace
-
-void AnswerUnseen(WebKitScriptDialog* dialog) {
-  switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-      break;
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-    case WEBKIT_SCRIPT_DIALOG_PROMPT:
-      // An alert needs no answer; a prompt given no text reads as cancelled.
-      break;
-  }
-}
 
 PageDialogs::PageDialogs(WebKitWebView* view, GtkWidget* page) : view_(view), page_(page) {
   // Pages are also made where nothing has set gtkmm up.

@@ -76,8 +76,4 @@ class PageDialogs {
   const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Answers `dialog` as if unseen: an alert dismissed, a confirm or prompt
-// cancelled, a page about to be left let go.
-void AnswerUnseen(WebKitScriptDialog* dialog);
-
 }  // namespace tavern::gtk

@@ -8,5 +8,8 @@ namespace tavern::gtk {
 // user: alerts are dismissed, confirmations declined, prompts cancelled,
 // leaving a page with unsaved work allowed, and permission requests denied.
 void SilenceEngineQuestions(WebKitWebView* view);
+// Answers `dialog` as nobody saw it: an alert dismissed, a confirmation
+// declined, a prompt cancelled, leaving a page allowed.
+void AnswerUnseen(WebKitScriptDialog* dialog);
 
 }  // namespace tavern::gtk
