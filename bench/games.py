@@ -70,22 +70,22 @@ def fetch(progress):
         folder = _folder(framework)
         if all(os.path.isfile(os.path.join(folder, name)) for name in framework.files):
             continue
-        spec = "%s@%s" % (framework.package, framework.version)
-        progress("fetching %s from the npm registry into %s" % (spec, os.path.abspath(CACHE)))
+        pinned = "%s@%s" % (framework.package, framework.version)
+        progress("fetching %s from the npm registry into %s" % (pinned, os.path.abspath(CACHE)))
         os.makedirs(CACHE, exist_ok=True)
         try:
             packed = subprocess.run(
-                ["npm", "pack", spec, "--json", "--pack-destination", CACHE,
+                ["npm", "pack", pinned, "--json", "--pack-destination", CACHE,
                  "--cache", os.path.join(CACHE, "npm-cache")],
                 capture_output=True, text=True, timeout=300, check=True)
         except FileNotFoundError:
             raise RuntimeError("npm is missing: scripts/bench installs it")
         except subprocess.CalledProcessError as error:
-            raise RuntimeError("npm pack %s failed: %s" % (spec, error.stderr.strip()[-500:]))
+            raise RuntimeError("npm pack %s failed: %s" % (pinned, error.stderr.strip()[-500:]))
         tarball = os.path.join(CACHE, json.loads(packed.stdout)[0]["filename"])
         if _integrity(tarball) != framework.integrity:
             os.remove(tarball)
-            raise RuntimeError("%s is not the pinned tarball (integrity differs)" % spec)
+            raise RuntimeError("%s is not the pinned tarball (integrity differs)" % pinned)
         os.makedirs(folder, exist_ok=True)
         with tarfile.open(tarball) as archive:
             for name, inside in framework.files.items():
