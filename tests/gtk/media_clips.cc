@@ -11,12 +11,16 @@ namespace tavern::testing {
 namespace {
 
 // gst-launch-1.0's description of the pipeline that writes the clip.
-std::string Pipeline(ClipKind kind, int frequency, const std::string& path) {
-  // About 2.1 s of sound (100 buffers of 1024 samples) and 2 s of pictures.
-  const std::string tone = "audiotestsrc num-buffers=100 freq=" + std::to_string(frequency) +
+std::string Pipeline(ClipKind kind, int frequency, const std::string& path, ClipPicture picture,
+                     int seconds) {
+  // About `seconds` s of sound (buffers of 1024 samples, 0.1 s more for a
+  // two-second clip) and `seconds` s of pictures at 25 a second.
+  const std::string tone = "audiotestsrc num-buffers=" + std::to_string(seconds * 50) +
+                           " freq=" + std::to_string(frequency) +
                            " volume=0.5 ! audio/x-raw,rate=48000,channels=1";
-  const std::string pictures =
-      "videotestsrc num-buffers=50 pattern=ball ! video/x-raw,width=160,height=120,framerate=25/1";
+  const std::string pictures = "videotestsrc num-buffers=" + std::to_string(seconds * 25) +
+                               " pattern=" + (picture == ClipPicture::kRed ? "red" : "ball") +
+                               " ! video/x-raw,width=160,height=120,framerate=25/1";
   const std::string sink = " ! filesink location=" + path;
   switch (kind) {
     case ClipKind::kWebm:
@@ -45,11 +49,12 @@ const char* MediaType(ClipKind kind) {
 
 }  // namespace
 
-Clip MakeClip(ClipKind kind, int frequency, const std::string& folder) {
+Clip MakeClip(ClipKind kind, int frequency, const std::string& folder, ClipPicture picture,
+              int seconds) {
   Clip clip;
   clip.media_type = MediaType(kind);
   const std::string path = folder + "/clip-" + std::to_string(frequency);
-  gchar** pipeline = g_strsplit(Pipeline(kind, frequency, path).c_str(), " ", -1);
+  gchar** pipeline = g_strsplit(Pipeline(kind, frequency, path, picture, seconds).c_str(), " ", -1);
   std::vector<const char*> argv = {"gst-launch-1.0", "-q"};
   for (gchar** word = pipeline; *word != nullptr; ++word) argv.push_back(*word);
   argv.push_back(nullptr);

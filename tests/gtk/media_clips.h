@@ -11,8 +11,14 @@ enum class ClipKind {
   kMp4,   // H.264 video and AAC sound
 };
 
-// A clip made with GStreamer's command line: `frequency` Hz for about two
-// seconds, with moving test pictures where the kind has a picture.
+// What a clip's picture shows.
+enum class ClipPicture {
+  kBall,  // a white ball moving over black
+  kRed,   // red all over, in every frame
+};
+
+// A clip made with GStreamer's command line: `frequency` Hz for about
+// `seconds`, with `picture` where the kind has a picture.
 struct Clip {
   std::string bytes;       // empty when it could not be made
   std::string why_not;     // then, what the encoder said
@@ -20,6 +26,7 @@ struct Clip {
 };
 
 // Makes the clip in `folder` (which it leaves as it found it).
-Clip MakeClip(ClipKind kind, int frequency, const std::string& folder);
+Clip MakeClip(ClipKind kind, int frequency, const std::string& folder,
+              ClipPicture picture = ClipPicture::kBall, int seconds = 2);
 
 }  // namespace tavern::testing

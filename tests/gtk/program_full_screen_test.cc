@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "gtk/media_clips.h"
 #include "gtk/page/engine_page.h"
+#include "gtk/page/processes/page_drawing.h"
 #include "gtk/page_input.h"
 #include "gtk/program_fixture.h"
 #include "gtk/window_manager.h"
@@ -268,6 +270,176 @@ TEST_F(FullScreenTest, WithoutAWindowManagerTheWindowCoversTheMonitorAndComesBac
       << "before: " << before << "\nafter:  " << Look();
   EXPECT_NE(platform_->window(1), nullptr);
 }
+
+// A video of a red picture, and what takes the screen when the page's button
+// is clicked: `full` names it in the page's script.
+struct VideoCase {
+  const char* name;
+  const char* full;
+};
+
+void PrintTo(const VideoCase& video_case, std::ostream* out) { *out << video_case.name; }
+
+bool Red(guint32 colour) {
+  return (colour >> 16) > 0xc0 && ((colour >> 8) & 0xff) < 0x40 && (colour & 0xff) < 0x40;
+}
+
+// The colour the screen shows at `x`,`y`.
+guint32 ColourOnScreenAt(int x, int y) {
+  GdkPixbuf* pixel = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  if (pixel == nullptr) return 0;
+  const guchar* rgb = gdk_pixbuf_get_pixels(pixel);
+  const guint32 colour = (guint32{rgb[0]} << 16) | (guint32{rgb[1]} << 8) | rgb[2];
+  g_object_unref(pixel);
+  return colour;
+}
+
+// A page with a video of a red picture, on the screen by the page's button:
+// `full` says what takes the screen, in the page's script.
+class VideoPageTest : public FullScreenUnderOpenboxTest {
+ protected:
+  void SetUpVideo(const std::string& full) {
+    // Long enough to be playing all through the test, as a film is.
+    Clip clip = MakeClip(ClipKind::kWebm, 440, run_directory(), ClipPicture::kRed, 60);
+    if (clip.bytes.empty()) GTEST_SKIP() << "the clip cannot be made here: " << clip.why_not;
+    server_.AddPage("/clip", clip.media_type, clip.bytes);
+    const std::string video =
+        "<video id=clip src=/clip controls muted autoplay width=320 height=240></video>";
+    server_.AddPage("/video", "text/html", Page("Video", video));
+    server_.AddPage(
+        "/player", "text/html",
+        Page("Player",
+             "<style>#player:fullscreen video { width: 100%; height: 100% }</style>"
+             "<button id=full style=\"font-size:30px\">full</button>"
+             "<div id=player>" +
+                 video +
+                 "</div>"
+                 "<iframe id=frame src=/video width=400 height=300 allowfullscreen></iframe>"
+                 "<script>const frame = document.getElementById('frame');"
+                 "document.getElementById('full').onclick = () => {"
+                 " for (const video of [document.getElementById('clip'),"
+                 "  frame.contentDocument.getElementById('clip')]) video.muted = false;"
+                 " " +
+                 full + "; };</script>"));
+    FullScreenUnderOpenboxTest::SetUp();
+    OpenTyped(server_.Url("/player"));
+    ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+    ASSERT_TRUE(WaitLoaded(2, server_.Url("/player")));
+    ASSERT_TRUE(WaitFor([&] { return FrontTab() == 2; }));
+  }
+
+  // The middle of the video in the page, on the screen.
+  Point VideoOnScreen() {
+    std::istringstream numbers(RunScript(
+        2,
+        "(() => { const r = document.getElementById('clip').getBoundingClientRect();"
+        " return Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2);"
+        " })()"));
+    int x = -1, y = -1;
+    numbers >> x >> y;
+    int origin_x = 0, origin_y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(ViewOfTab(2))), &origin_x, &origin_y);
+    return {origin_x + x, origin_y + y};
+  }
+
+  bool VideoShownInTheWindow() {
+    const Point video = VideoOnScreen();
+    return Red(ColourOnScreenAt(video.x, video.y));
+  }
+
+  WebKitHardwareAccelerationPolicy Drawing() {
+    return webkit_settings_get_hardware_acceleration_policy(
+        webkit_web_view_get_settings(ViewOfTab(2)));
+  }
+};
+
+// A video given the screen shows its picture there, whichever way it got
+// it, and once out the page goes on in the window as before.
+class VideoFullScreenTest : public VideoPageTest, public ::testing::WithParamInterface<VideoCase> {
+ protected:
+  void SetUp() override { SetUpVideo(GetParam().full); }
+};
+
+TEST_P(VideoFullScreenTest, ShowsItsPictureAndThePageGoesOnAfter) {
+  ASSERT_TRUE(WaitFor([&] { return VideoShownInTheWindow(); }))
+      << "the video's picture is not drawn in the window";
+  const WebKitHardwareAccelerationPolicy before = Drawing();
+
+  ASSERT_NO_FATAL_FAILURE(EnterFullScreen(2));
+  const GdkRectangle screen = ScreenSize();
+  const int middle_x = screen.x + screen.width / 2, middle_y = screen.y + screen.height / 2;
+  EXPECT_TRUE(WaitFor([&] { return Red(ColourOnScreenAt(middle_x, middle_y)); }))
+      << "on screen: " << std::hex << ColourOnScreenAt(middle_x, middle_y);
+
+  PageInput::Press(GDK_KEY_Escape);
+  ASSERT_TRUE(WaitFor([&] {
+    return !main_window().full_screen() && RunScript(2, "document.fullscreenElement") == "null";
+  }));
+  // Drawn as before (on the CPU where OpenGL is software), by the page's
+  // own process: its video is still there and shows its picture.
+  EXPECT_TRUE(WaitFor([&] { return Drawing() == before; }));
+  EXPECT_EQ(RunScript(2, "document.title + ' ' + (document.getElementById('clip').error === null)"),
+            "Player true");
+  EXPECT_TRUE(WaitFor([&] { return VideoShownInTheWindow(); }))
+      << "the video's picture is not drawn in the window after";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoFullScreenTest,
+    ::testing::Values(VideoCase{"TheVideoElement",
+                                "document.getElementById('clip').requestFullscreen()"},
+                      // The way of the engine's own full screen button on a video's controls.
+                      VideoCase{"TheEnginesVideoControls",
+                                "document.getElementById('clip').webkitEnterFullscreen()"},
+                      VideoCase{"TheVideoInAFrame",
+                                "frame.contentDocument.getElementById('clip').requestFullscreen()"},
+                      VideoCase{"APlayerAroundTheVideo",
+                                "document.getElementById('player').requestFullscreen()"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The other ways out of a video's full screen: the page is drawn as before,
+// by a process that still runs.
+struct VideoWayOut {
+  const char* name;
+  void (*leave)(class VideoWaysOutTest& test);
+  const char* title_after;
+};
+
+void PrintTo(const VideoWayOut& way, std::ostream* out) { *out << way.name; }
+
+class VideoWaysOutTest : public VideoPageTest, public ::testing::WithParamInterface<VideoWayOut> {
+ public:
+  static void ExitFullscreen(VideoWaysOutTest& test) {
+    test.RunScript(2, "document.exitFullscreen(); 1");
+  }
+  static void NavigateAway(VideoWaysOutTest& test) {
+    test.RunScript(2, "location.href = '/other'; 1");
+  }
+  static void ShowAnotherTab(VideoWaysOutTest& test) { test.tabs().SetCurrentTab(1); }
+
+ protected:
+  void SetUp() override { SetUpVideo("document.getElementById('clip').requestFullscreen()"); }
+};
+
+TEST_P(VideoWaysOutTest, DrawThePageAsBefore) {
+  const WebKitHardwareAccelerationPolicy before = Drawing();
+  ASSERT_NO_FATAL_FAILURE(EnterFullScreen(2));
+  GetParam().leave(*this);
+  ASSERT_TRUE(WaitFor([&] { return !main_window().full_screen(); }));
+  // A page behind another tab hears that it left when it is shown again.
+  tabs().SetCurrentTab(2);
+  EXPECT_TRUE(WaitFor([&] { return Drawing() == before; }));
+  EXPECT_TRUE(WaitFor([&] { return RunScript(2, "document.title") == GetParam().title_after; }))
+      << RunScript(2, "document.title");
+}
+
+using V = VideoWaysOutTest;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoWaysOutTest,
+    ::testing::Values(VideoWayOut{"ThePagesExitFullscreen", V::ExitFullscreen, "Player"},
+                      VideoWayOut{"ThePageNavigatesAway", V::NavigateAway, "Other"},
+                      VideoWayOut{"AnotherTabShown", V::ShowAnotherTab, "Player"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tavern::testing

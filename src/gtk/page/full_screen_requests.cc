@@ -1,6 +1,9 @@
 #include "gtk/page/full_screen_requests.h"
 
+#include <string>
 #include <utility>
+
+#include "gtk/page/processes/page_drawing.h"
 
 namespace tavern::gtk {
 namespace {
@@ -11,17 +14,46 @@ constexpr const char* kLeaveNotice = "按 Esc 键退出全屏";
 constexpr const char* kLeaveScript =
     "if (document.fullscreenElement) document.exitFullscreen().catch(() => {})";
 constexpr const char* kWindowWorld = "tavern-window";
+// Says in that world, from every frame, whether what took the screen is a
+// video element: "video" when it is, "" for anything else or nothing.
+constexpr const char* kFullScreenHandler = "tavernFullScreen";
+constexpr const char* kWatchScript =
+    "addEventListener('fullscreenchange', () => {"
+    " const element = document.fullscreenElement;"
+    " webkit.messageHandlers.tavernFullScreen.postMessage("
+    "  element instanceof HTMLVideoElement ? 'video' : '');"
+    "}, true);";
 
 }  // namespace
 
 FullScreenRequests::FullScreenRequests(WebKitWebView* view, PageNotice& notice)
-    : view_(view), notice_(notice) {
+    : view_(view),
+      manager_(WEBKIT_USER_CONTENT_MANAGER(
+          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+      script_(webkit_user_script_new_for_world(kWatchScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               kWindowWorld, nullptr, nullptr)),
+      notice_(notice) {
+  const std::string signal = std::string("script-message-received::") + kFullScreenHandler;
+  g_signal_connect(manager_, signal.c_str(), G_CALLBACK(OnMessage), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager_, kFullScreenHandler,
+                                                                       kWindowWorld);
+  webkit_user_content_manager_add_script(manager_, script_);
   g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(OnEnter), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(OnLeave), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
 }
 
-FullScreenRequests::~FullScreenRequests() { g_signal_handlers_disconnect_by_data(view_, this); }
+FullScreenRequests::~FullScreenRequests() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(manager_, this);
+  webkit_user_content_manager_remove_script(manager_, script_);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(
+      manager_, kFullScreenHandler, kWindowWorld);
+  webkit_user_script_unref(script_);
+  g_object_unref(manager_);
+}
 
 void FullScreenRequests::set_handler(std::function<void(bool full_screen)> handler) {
   handler_ = std::move(handler);
@@ -33,6 +65,12 @@ void FullScreenRequests::Leave() {
   notice_.Hide();
   webkit_web_view_evaluate_javascript(view_, kLeaveScript, -1, kWindowWorld, nullptr, nullptr,
                                       nullptr, nullptr);
+}
+
+void FullScreenRequests::DrawAsBefore() {
+  if (active_ || !video_composited_) return;
+  video_composited_ = false;
+  DrawVideoOverTheScreen(webkit_web_view_get_settings(view_), false);
 }
 
 void FullScreenRequests::Change(bool full_screen) {
@@ -53,6 +91,34 @@ gboolean FullScreenRequests::OnEnter(WebKitWebView* /*view*/, gpointer data) {
   return TRUE;
 }
 
+void FullScreenRequests::OnMessage(WebKitUserContentManager* /*manager*/,
+                                   WebKitJavascriptResult* message, gpointer data) {
+  auto* self = static_cast<FullScreenRequests*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(message);
+  if (!jsc_value_is_string(value)) return;
+  char* said = jsc_value_to_string(value);
+  const bool video = std::string(said) == "video";
+  g_free(said);
+  if (!video) {
+    // The page is out of full screen as far as its documents go: drawing
+    // changed back while the engine still takes its video out of the
+    // screen ends the page process.
+    self->DrawAsBefore();
+    return;
+  }
+  // A video in a frame says so from the frame; the top document, whose
+  // full screen element is the frame, says "" too, before or after it.
+  if (!self->active_ || self->video_composited_) return;
+  self->video_composited_ = true;
+  DrawVideoOverTheScreen(webkit_web_view_get_settings(self->view_), true);
+}
+
+void FullScreenRequests::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event,
+                                       gpointer data) {
+  // Another document: the one whose video had the screen says no more.
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<FullScreenRequests*>(data)->DrawAsBefore();
+}
+
 gboolean FullScreenRequests::OnLeave(WebKitWebView* /*view*/, gpointer data) {
   static_cast<FullScreenRequests*>(data)->Change(false);
   // Handled: the window is the platform's to put back. The engine ends its
@@ -64,7 +130,9 @@ void FullScreenRequests::OnWebProcessTerminated(WebKitWebView* /*view*/,
                                                 WebKitWebProcessTerminationReason /*reason*/,
                                                 gpointer data) {
   // The engine does not say that an ended page left full screen.
-  static_cast<FullScreenRequests*>(data)->Change(false);
+  auto* self = static_cast<FullScreenRequests*>(data);
+  self->Change(false);
+  self->DrawAsBefore();
 }
 
 }  // namespace tavern::gtk

@@ -32,16 +32,26 @@ class FullScreenRequests {
 
  private:
   void Change(bool full_screen);
+  // Out of full screen, the page draws as it did before a video had the screen.
+  void DrawAsBefore();
 
   static gboolean OnEnter(WebKitWebView* view, gpointer data);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static void OnMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
+                        gpointer data);
   static gboolean OnLeave(WebKitWebView* view, gpointer data);
   static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                      gpointer data);
 
   WebKitWebView* const view_;
+  WebKitUserContentManager* const manager_;
+  WebKitUserScript* const script_;
   PageNotice& notice_;
   std::function<void(bool)> handler_;
   bool active_ = false;
+  // Whether the page is drawn composited for a video element that had the
+  // screen: until the page says its documents are out of full screen.
+  bool video_composited_ = false;
 };
 
 }  // namespace tavern::gtk

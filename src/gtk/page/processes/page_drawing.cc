@@ -25,9 +25,17 @@ bool CompositePagesWithGl(const GraphicsFacts& facts) {
   return facts.render_node && !software;
 }
 
-void ChooseDrawing(WebKitSettings* settings) {
+namespace {
+
+bool CompositedHere() {
   static const bool with_gl = CompositePagesWithGl(ReadGraphicsFacts());
-  if (with_gl) return;
+  return with_gl;
+}
+
+}  // namespace
+
+void ChooseDrawing(WebKitSettings* settings) {
+  if (CompositedHere()) return;
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The engine cannot draw a view transition without compositing: the page
@@ -41,6 +49,15 @@ void ChooseDrawing(WebKitSettings* settings) {
       webkit_settings_set_feature_enabled(settings, feature, FALSE);
     }
   }
+}
+
+void DrawVideoOverTheScreen(WebKitSettings* settings, bool video_has_screen) {
+  if (CompositedHere()) return;
+  // The engine changes over while the page runs; its page process keeps
+  // what it loaded for OpenGL until it ends.
+  webkit_settings_set_hardware_acceleration_policy(
+      settings, video_has_screen ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace tavern::gtk

@@ -23,4 +23,10 @@ bool CompositePagesWithGl(const GraphicsFacts& facts);
 // Sets `settings` to draw pages the way this machine draws them best.
 void ChooseDrawing(WebKitSettings* settings);
 
+// A video element given the whole screen is drawn only where the engine
+// composites: drawn on the CPU it stays black. While `video_has_screen`,
+// `settings` composite with whatever OpenGL there is; after, they draw as
+// ChooseDrawing chose.
+void DrawVideoOverTheScreen(WebKitSettings* settings, bool video_has_screen);
+
 }  // namespace tavern::gtk
