@@ -55,6 +55,10 @@ void SessionKeeper::WriteNow() {
   last_write_ms_ = platform_.NowMilliseconds();
 }
 
+void SessionKeeper::Flush() {
+  if (folder_) folder_->Flush();
+}
+
 SessionRecord SessionKeeper::Collect(BrowserWindow& window) const {
   SessionRecord record;
   const BrowserList& boxes = window.state().BrowserBoxes;

@@ -45,8 +45,11 @@ class SessionKeeper {
   // Something the session holds may have changed (a load, the history, the
   // tabs, the shown tab, typed text): a write is due unless one is already.
   void Changed();
-  // Writes the session now if it changed since the last write.
+  // Writes the session now if it changed since the last write; the file's
+  // own thread does the writing.
   void WriteNow();
+  // Waits until the session handed to the file is on disk.
+  void Flush();
   // The session as the window holds it now: its pages in tab order (those
   // with an address that may be kept) and the shown one.
   SessionRecord Collect(BrowserWindow& window) const;

@@ -132,7 +132,12 @@ std::unique_ptr<SessionFolder> SessionFolder::Open(const std::string& folder) {
 }
 
 SessionFolder::SessionFolder(std::string path, std::string id, int lock_fd)
-    : path_(std::move(path)), id_(std::move(id)), lock_fd_(lock_fd) {}
+    : path_(std::move(path)),
+      id_(std::move(id)),
+      lock_fd_(lock_fd),
+      writer_([file = session_path()](std::string_view bytes) {
+        return ReplacePrivateFile(file, bytes);
+      }) {}
 
 SessionFolder::~SessionFolder() { Remove(); }
 
@@ -140,12 +145,16 @@ std::string SessionFolder::session_path() const {
   return path_ + "/" + std::string(kRunPrefix) + id_ + std::string(kSessionSuffix);
 }
 
-bool SessionFolder::Write(std::string_view bytes) {
+bool SessionFolder::Write(std::string bytes) {
   if (lock_fd_ < 0) return false;
-  return ReplacePrivateFile(session_path(), bytes);
+  return writer_.Hand(std::move(bytes));
 }
 
+void SessionFolder::Flush() { writer_.Flush(); }
+
 void SessionFolder::Remove() {
+  // A write under way would put the file back after its removal.
+  writer_.Stop();
   if (lock_fd_ < 0) return;
   unlink(session_path().c_str());
   // The lock goes last: while it is there and held, no other start takes the session.

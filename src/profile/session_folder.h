@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/latest_content_writer.h"
 #include "profile/session_record.h"
 
 namespace tavern {
@@ -28,10 +29,16 @@ class SessionFolder {
   SessionFolder(const SessionFolder&) = delete;
   SessionFolder& operator=(const SessionFolder&) = delete;
 
-  // Replaces this run's session file with `bytes`: written beside it,
-  // flushed to disk and renamed over it, 0600. False on failure or after Remove.
-  bool Write(std::string_view bytes);
-  // Removes this run's session file and lock; nothing is written afterwards.
+  // Replaces this run's session file with `bytes`, on a thread of its own:
+  // written beside it, flushed to disk and renamed over it, 0600. Bytes
+  // still waiting when newer ones come are never written. False after
+  // Remove, or when the write before failed (these bytes are written all
+  // the same).
+  bool Write(std::string bytes);
+  // Waits until the bytes handed to Write are on disk (or failed).
+  void Flush();
+  // Removes this run's session file and lock once a write under way is
+  // done; nothing is written afterwards.
   void Remove();
   // The sessions of runs that have ended (their lock is free), oldest
   // first, with their files removed. A file that is not a regular file of
@@ -49,6 +56,7 @@ class SessionFolder {
   std::string path_;
   std::string id_;
   int lock_fd_;
+  LatestContentWriter writer_;
 };
 
 }  // namespace tavern

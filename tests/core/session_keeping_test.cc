@@ -27,7 +27,11 @@ class SessionKeeping : public ProgramTest {
     PageOfTab(1).session_state = "history of home";
   }
 
-  std::string session_path() { return program_.session().session_path(); }
+  // The session file, with every write handed to it done.
+  std::string session_path() {
+    program_.session().Flush();
+    return program_.session().session_path();
+  }
   bool SessionWritten() { return std::filesystem::exists(session_path()); }
   // The session file as it reads now.
   SessionRecord Kept() {

@@ -73,6 +73,7 @@ TEST_F(SessionRestore, BringsThePagesBackBehindTheHomePageWithTheirHistory) {
 TEST_F(SessionRestore, KeepsTheBroughtBackPagesAtOnce) {
   LeaveSession("ended", kThreePages);
   Start();
+  program_.session().Flush();
   std::ifstream in(program_.session().session_path(), std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const std::optional<SessionRecord> kept = DecodeSession(bytes);
@@ -130,6 +131,7 @@ TEST_F(SessionRestore, TheSessionOfAProgramStillRunningStaysItsOwn) {
   Start();
   OpenTyped("http://127.0.0.1/mine");
   platform_.AdvanceClock(SessionKeeper::kSettleMilliseconds);
+  program_.session().Flush();
   const std::string running = program_.session().session_path();
   ASSERT_TRUE(std::filesystem::exists(running));
 
