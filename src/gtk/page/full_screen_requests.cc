@@ -15,10 +15,12 @@ constexpr const char* kLeaveScript =
     "if (document.fullscreenElement) document.exitFullscreen().catch(() => {})";
 constexpr const char* kWindowWorld = "tavern-window";
 // Says in that world, from every frame, whether what took the screen is a
-// video element: "video" when it is, "" for anything else or nothing.
+// video element: "video" when it is, "" for anything else or nothing. The
+// page's own events of that name say nothing.
 constexpr const char* kFullScreenHandler = "tavernFullScreen";
 constexpr const char* kWatchScript =
-    "addEventListener('fullscreenchange', () => {"
+    "addEventListener('fullscreenchange', (event) => {"
+    " if (!event.isTrusted) return;"
     " const element = document.fullscreenElement;"
     " webkit.messageHandlers.tavernFullScreen.postMessage("
     "  element instanceof HTMLVideoElement ? 'video' : '');"
