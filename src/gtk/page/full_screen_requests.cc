@@ -30,32 +30,16 @@ constexpr const char* kWatchScript =
 
 FullScreenRequests::FullScreenRequests(WebKitWebView* view, PageNotice& notice)
     : view_(view),
-      manager_(WEBKIT_USER_CONTENT_MANAGER(
-          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
-      script_(webkit_user_script_new_for_world(kWatchScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                               kWindowWorld, nullptr, nullptr)),
-      notice_(notice) {
-  const std::string signal = std::string("script-message-received::") + kFullScreenHandler;
-  g_signal_connect(manager_, signal.c_str(), G_CALLBACK(OnMessage), this);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager_, kFullScreenHandler,
-                                                                       kWindowWorld);
-  webkit_user_content_manager_add_script(manager_, script_);
+      notice_(notice),
+      watch_(view, kWindowWorld, kFullScreenHandler, kWatchScript,
+             WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, OnMessage, this) {
   g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(OnEnter), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(OnLeave), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
 }
 
-FullScreenRequests::~FullScreenRequests() {
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(manager_, this);
-  webkit_user_content_manager_remove_script(manager_, script_);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(
-      manager_, kFullScreenHandler, kWindowWorld);
-  webkit_user_script_unref(script_);
-  g_object_unref(manager_);
-}
+FullScreenRequests::~FullScreenRequests() { g_signal_handlers_disconnect_by_data(view_, this); }
 
 void FullScreenRequests::set_handler(std::function<void(bool full_screen)> handler) {
   handler_ = std::move(handler);

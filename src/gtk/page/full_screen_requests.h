@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gtk/page/page_notice.h"
+#include "gtk/page/world_script.h"
 
 namespace tavern::gtk {
 
@@ -44,14 +45,14 @@ class FullScreenRequests {
                                      gpointer data);
 
   WebKitWebView* const view_;
-  WebKitUserContentManager* const manager_;
-  WebKitUserScript* const script_;
   PageNotice& notice_;
   std::function<void(bool)> handler_;
   bool active_ = false;
   // Whether the page is drawn composited for a video element that had the
   // screen: until the page says its documents are out of full screen.
   bool video_composited_ = false;
+  // Last, so that it goes first.
+  WorldScript watch_;
 };
 
 }  // namespace tavern::gtk

@@ -26,31 +26,15 @@ constexpr std::string_view kRefilledMark = "refilled:";
 
 TypedText::TypedText(WebKitWebView* view, std::function<void()> changed)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-      manager_(WEBKIT_USER_CONTENT_MANAGER(
-          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
-      script_(webkit_user_script_new_for_world(
-          TypedTextScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kTypedTextWorld, nullptr, nullptr)),
-      changed_(std::move(changed)) {
-  const std::string signal = std::string("script-message-received::") + kTypedTextHandler;
-  g_signal_connect(manager_, signal.c_str(), G_CALLBACK(OnMessage), this);
-  if (!webkit_user_content_manager_register_script_message_handler_in_world(
-          manager_, kTypedTextHandler, kTypedTextWorld)) {
-    g_warning("typed text: the view's user content manager already has a handler");
-  }
-  webkit_user_content_manager_add_script(manager_, script_);
+      changed_(std::move(changed)),
+      script_(view, kTypedTextWorld, kTypedTextHandler, TypedTextScript(),
+              WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, OnMessage, this) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessEnded), this);
 }
 
 TypedText::~TypedText() {
   g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(manager_, this);
-  webkit_user_content_manager_remove_script(manager_, script_);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(
-      manager_, kTypedTextHandler, kTypedTextWorld);
-  webkit_user_script_unref(script_);
-  g_object_unref(manager_);
   g_object_unref(view_);
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "gtk/page/world_script.h"
+
 namespace tavern::gtk {
 
 // The text the member typed into the text fields and text areas of a
@@ -53,9 +55,9 @@ class TypedText {
                              gpointer data);
 
   WebKitWebView* const view_;
-  WebKitUserContentManager* const manager_;
-  WebKitUserScript* const script_;
   const std::function<void()> changed_;
+  // After what its messages use, so that it goes first.
+  WorldScript script_;
   // The current document's address and typed fields ("" for none).
   std::string address_;
   std::string fields_;
