@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <utility>
 
-#include "gtk/component_style.h"
-#include "gtk/edit_box_component.h"
+#include "gtk/components/component_style.h"
+#include "gtk/components/edit_box_component.h"
+#include "gtk/components/status_bar_component.h"
+#include "gtk/components/web_view_component.h"
 #include "gtk/font_aliases.h"
-#include "gtk/menu_item_action.h"
+#include "gtk/menus/menu_item_action.h"
 #include "gtk/message_box.h"
 #include "gtk/page/engine_page_factory.h"
 #include "gtk/page/kept_page.h"
-#include "gtk/status_bar_component.h"
-#include "gtk/tab_strip_component.h"
-#include "gtk/toolbar_component.h"
-#include "gtk/web_view_component.h"
+#include "gtk/tab_strip/tab_strip_component.h"
+#include "gtk/toolbar/toolbar_component.h"
 #include "profile/profile_file.h"
 
 namespace tavern::gtk {

@@ -15,7 +15,7 @@
 #include "gtk/early_page.h"
 #include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
-#include "gtk/platform_window.h"
+#include "gtk/window/platform_window.h"
 
 namespace tavern::gtk {
 

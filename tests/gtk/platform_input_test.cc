@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "browsing/main_window_definition.h"
-#include "gtk/button_component.h"
-#include "gtk/edit_box_component.h"
+#include "gtk/components/button_component.h"
+#include "gtk/components/edit_box_component.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

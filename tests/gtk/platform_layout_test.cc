@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "browsing/main_window_definition.h"
-#include "gtk/label_component.h"
-#include "gtk/status_bar_component.h"
+#include "gtk/components/label_component.h"
+#include "gtk/components/status_bar_component.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

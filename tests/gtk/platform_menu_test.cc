@@ -4,7 +4,7 @@
 #include <gtkmm/separatormenuitem.h>
 
 #include "browsing/main_window_definition.h"
-#include "gtk/menu_label.h"
+#include "gtk/menus/menu_label.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browsing/main_window_definition.h"
-#include "gtk/tab_strip_component.h"
+#include "gtk/tab_strip/tab_strip_component.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

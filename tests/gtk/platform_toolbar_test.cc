@@ -5,7 +5,7 @@
 #include <gtkmm/separatortoolitem.h>
 
 #include "browsing/main_window_definition.h"
-#include "gtk/toolbar_component.h"
+#include "gtk/toolbar/toolbar_component.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

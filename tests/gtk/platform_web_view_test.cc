@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browsing/main_window_definition.h"
-#include "gtk/web_view_component.h"
+#include "gtk/components/web_view_component.h"
 #include "platform_test_support.h"
 
 namespace tavern::gtk::platform_test {

@@ -13,14 +13,14 @@
 
 #include "app/start_up.h"
 #include "browsing/main_window_definition.h"
-#include "gtk/edit_box_component.h"
+#include "gtk/components/edit_box_component.h"
+#include "gtk/components/status_bar_component.h"
+#include "gtk/components/web_view_component.h"
 #include "gtk/gtk_platform.h"
 #include "gtk/local_server.h"
 #include "gtk/main_loop_waits.h"
-#include "gtk/status_bar_component.h"
-#include "gtk/tab_strip_component.h"
-#include "gtk/toolbar_component.h"
-#include "gtk/web_view_component.h"
+#include "gtk/tab_strip/tab_strip_component.h"
+#include "gtk/toolbar/toolbar_component.h"
 
 namespace tavern::testing {
 
