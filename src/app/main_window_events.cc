@@ -19,11 +19,7 @@ void MainWindowEvents::OnCreated(int32_t window_id) {
   LoadHomePage(*window_);
   // The pages of runs that ended unplanned come back behind the home page,
   // and are kept again at once: their files are gone.
-  if (RestorePages(*window_, session_.TakeEnded()) > 0) {
-    session_.WriteNow();
-  } else {
-    session_.Changed();
-  }
+  if (RestorePages(*window_, session_.TakeEnded()) > 0) session_.WriteNow();
 }
 
 void MainWindowEvents::OnSizeChanged(int32_t /*window_id*/) {
@@ -34,12 +30,10 @@ void MainWindowEvents::OnDestroyed(int32_t /*window_id*/) { window_.reset(); }
 
 void MainWindowEvents::OnCharInput(const std::string& component, int character) {
   if (auto* w = window(); w && component == kAddressBoxName) OpenTypedAddress(*w, character);
-  if (character == kEnterCharacter) session_.Changed();
 }
 
 void MainWindowEvents::OnCurrentTabChanged(const std::string& component) {
   if (auto* w = window(); w && component == kTabStripName) ShowCurrentPage(*w);
-  session_.Changed();
 }
 
 void MainWindowEvents::OnTabRightClicked(const std::string& component, int index) {
@@ -48,7 +42,6 @@ void MainWindowEvents::OnTabRightClicked(const std::string& component, int index
 
 void MainWindowEvents::OnToolbarButtonClicked(const std::string& component, int index) {
   if (auto* w = window(); w && component == kToolbarName) RunToolbarButton(*w, index);
-  session_.Changed();
 }
 
 void MainWindowEvents::OnToolbarDropDown(const std::string& component, int index, Point below) {
@@ -63,14 +56,11 @@ void MainWindowEvents::OnMenuItemSelected(int item) {
   if (auto* w = window()) {
     RunMenuCommand(*w, static_cast<MenuCommand>(menu[static_cast<std::size_t>(item)].command));
   }
-  session_.Changed();
 }
 
 bool MainWindowEvents::OnKeyDown(const std::string& focus, WindowKey key, KeyOffer offer) {
   auto* w = window();
-  const bool used = w != nullptr && RunKeyCommand(*w, focus, key, offer);
-  if (used) session_.Changed();
-  return used;
+  return w != nullptr && RunKeyCommand(*w, focus, key, offer);
 }
 
 HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component,
@@ -88,7 +78,6 @@ void MainWindowEvents::OnProgressChange(const std::string& component, int percen
 void MainWindowEvents::OnDocumentComplete(const std::string& component,
                                           const std::string& address) {
   if (auto* w = window(); w && component == kPageTemplateName) OnPageDocumentComplete(*w, address);
-  session_.Changed();
 }
 
 void MainWindowEvents::OnStatusTextChange(const std::string& component, const std::string& text) {
@@ -104,20 +93,12 @@ void MainWindowEvents::OnCommandStateChange(const std::string& component, int co
   if (auto* w = window(); w && component == kPageTemplateName) {
     OnPageCommandStateChange(*w, command, enabled);
   }
-  // The page's history changed.
-  session_.Changed();
-}
-
-void MainWindowEvents::OnSessionStateChange(const std::string& /*component*/) {
-  session_.Changed();
 }
 
 HandlerResult MainWindowEvents::OnNewWindow(const std::string& component,
                                             const std::string& address) {
   if (auto* w = window(); w && component == kPageTemplateName) {
-    const HandlerResult result = OnPageNewWindow(*w, address);
-    session_.Changed();
-    return result;
+    return OnPageNewWindow(*w, address);
   }
   return false;
 }

@@ -10,7 +10,9 @@
 
 namespace tavern {
 
-// The handlers bound to the main window's events.
+// The handlers bound to the main window's events. The session hears them
+// on their way (SessionHeardEvents); of it, these only bring back the pages
+// of runs that ended unplanned.
 class MainWindowEvents : public WindowEvents {
  public:
   MainWindowEvents(WindowPlatform& platform, SharedState& state, SessionKeeper& session)
@@ -32,7 +34,6 @@ class MainWindowEvents : public WindowEvents {
   void OnStatusTextChange(const std::string& component, const std::string& text) override;
   void OnTitleChange(const std::string& component, const std::string& title) override;
   void OnCommandStateChange(const std::string& component, int command, bool enabled) override;
-  void OnSessionStateChange(const std::string& component) override;
   HandlerResult OnNewWindow(const std::string& component, const std::string& address) override;
 
   // The window's handlers' view of it, while it exists.

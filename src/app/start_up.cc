@@ -12,6 +12,7 @@ Program::Program(WindowPlatform& platform)
     : platform_(platform),
       session_(platform, [this] { return events_.window(); }),
       events_(platform, state_, session_),
+      heard_events_(events_, session_),
       downloads_([this]() -> StatusBar* {
         BrowserWindow* window = events_.window();
         return window != nullptr ? &window->status_bar() : nullptr;
@@ -26,7 +27,7 @@ void Program::Start() {
   // is built, and its tab takes it over.
   platform_.StartPageEarly(state_.HomePage);
   session_.Start();
-  if (!platform_.LoadWindow(MainWindowDefinition(), events_)) {
+  if (!platform_.LoadWindow(MainWindowDefinition(), heard_events_)) {
     FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
   }
 }

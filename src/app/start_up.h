@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window_events.h"
+#include "app/session_heard_events.h"
 #include "browsing/download_notices.h"
 #include "browsing/session_keeper.h"
 #include "browsing/shared_state.h"
@@ -34,6 +35,8 @@ class Program {
   SharedState state_;
   SessionKeeper session_;
   MainWindowEvents events_;
+  // What the window raises: events_, heard by the session on their way.
+  SessionHeardEvents heard_events_;
   DownloadNotices downloads_;
 };
 

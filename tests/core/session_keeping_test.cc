@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "browsing/fatal_error.h"
 #include "browsing/session_keeper.h"
@@ -162,6 +163,70 @@ TEST_F(SessionKeeping, TheFileAndItsFolderAreTheMembersAlone) {
   EXPECT_EQ(file.st_mode & 07777, 0600u);
   EXPECT_EQ(folder.st_mode & 07777, 0700u);
 }
+
+// Each way the member or a page changes the tabs reaches the session, with
+// no handler telling it: the window's events pass by the session on their way.
+enum class Change {
+  kTabClicked,
+  kAddressEntered,
+  kClosedFromTabMenu,
+  kClosedFromMenuBar,
+  kNewWindow
+};
+
+struct ChangeCase {
+  std::string name;
+  Change change;
+  std::vector<std::string> kept;
+  int shown;
+};
+
+class SessionHearsEveryChange : public SessionKeeping,
+                                public ::testing::WithParamInterface<ChangeCase> {
+ protected:
+  void Make(Change change) {
+    switch (change) {
+      case Change::kTabClicked:
+        return platform_.ClickTab(1);
+      case Change::kAddressEntered:
+        return OpenTyped("http://127.0.0.1/b");
+      case Change::kClosedFromTabMenu:
+        ChooseInNextPopup("关闭当前页");
+        return platform_.RightClickTab(2);
+      case Change::kClosedFromMenuBar:
+        return Select("关闭当前页");
+      case Change::kNewWindow:
+        platform_.RaiseNewWindow(boxes().at(1), "http://127.0.0.1/c");
+        return;
+    }
+  }
+};
+
+TEST_P(SessionHearsEveryChange, AndKeepsTheTabsAsTheyAre) {
+  OpenLoaded("http://127.0.0.1/a", "history of a");
+  platform_.AdvanceClock(kSettle);
+  Make(GetParam().change);
+  platform_.AdvanceClock(kBetween);
+
+  const SessionRecord kept = Kept();
+  std::vector<std::string> addresses;
+  for (const SessionRecord::Page& page : kept.pages) addresses.push_back(page.address);
+  EXPECT_EQ(addresses, GetParam().kept);
+  EXPECT_EQ(kept.shown, GetParam().shown);
+}
+
+const std::string kHome = "http://127.0.0.1/home";
+const std::string kA = "http://127.0.0.1/a";
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SessionHearsEveryChange,
+    ::testing::Values(
+        ChangeCase{"TabClicked", Change::kTabClicked, {kHome, kA}, 0},
+        ChangeCase{"AddressEntered", Change::kAddressEntered, {kHome, kA, "http://127.0.0.1/b"}, 2},
+        ChangeCase{"ClosedFromTabMenu", Change::kClosedFromTabMenu, {kHome}, 0},
+        ChangeCase{"ClosedFromMenuBar", Change::kClosedFromMenuBar, {kHome}, 0},
+        ChangeCase{"NewWindow", Change::kNewWindow, {kHome, kA, "http://127.0.0.1/c"}, 2}),
+    CaseName());
 
 enum class End { kExitCommand, kEscape, kCloseBoxWithAWritePending, kFatalError };
 
