@@ -133,9 +133,8 @@ bool IsRightToLeft(std::string_view text) {
   return false;
 }
 
-// The "xn--" label `label` in its own characters, when they are shown.
+// The "xn--" label `label` in its own characters, when they may be shown.
 std::optional<std::string> DecodedLabel(const Idna& idna, std::string_view label) {
-  if (!label.starts_with("xn--")) return std::nullopt;
   std::optional<std::string> decoded = idna.LabelToUnicode(label);
   if (!decoded || idna.LabelToAscii(*decoded) != label || idna.CouldPassForAnother(*decoded)) {
     return std::nullopt;
@@ -160,9 +159,14 @@ std::string ShownHost(std::string_view host) {
   for (std::size_t start = 0;;) {
     const std::size_t dot = ascii.find('.', start);
     const std::string_view label = std::string_view(ascii).substr(start, dot - start);
-    const std::optional<std::string> decoded = DecodedLabel(idna, label);
-    shown += decoded ? *decoded : label;
-    right_to_left = right_to_left || (decoded && IsRightToLeft(*decoded));
+    if (label.starts_with("xn--")) {
+      const std::optional<std::string> decoded = DecodedLabel(idna, label);
+      if (!decoded) return ascii;
+      shown += *decoded;
+      right_to_left = right_to_left || IsRightToLeft(*decoded);
+    } else {
+      shown += label;
+    }
     if (dot == std::string::npos) break;
     shown += '.';
     start = dot + 1;

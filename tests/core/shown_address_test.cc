@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"ThaiAndLatin", "xn--abc-vml3c0l.example", "ไทยabc.example"},
         HostCase{"Arabic", "xn--mgbh0fb.example", "مثال.example"},
         HostCase{"HebrewAndArabic", "xn--5dbqzzl.xn--mgbh0fb", "עברית.مثال"},
+        // One label that could pass for another keeps the whole host as it is.
+        HostCase{"ChineseBesideLookAlike", "xn--fiq228c.xn--pple-43d.com",
+                 "xn--fiq228c.xn--pple-43d.com"},
         // A right-to-left label in a name that breaks the bidi rule.
         HostCase{"ArabicBesideLabelStartingWithDigit", "xn--mgbh0fb.1x.example",
                  "xn--mgbh0fb.1x.example"},
