@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "text/punycode.h"
+#include "text/shown_host.h"
 #include "text/utf8.h"
 
 namespace tavern {
@@ -50,70 +50,6 @@ bool KeptEncoded(char32_t c) {
   if ((c & 0xFFFE) == 0xFFFE) return true;  // the last two of every plane
   return std::any_of(kKeptEncoded.begin(), kKeptEncoded.end(),
                      [c](const auto& range) { return c >= range.first && c <= range.second; });
-}
-
-bool IsAsciiOnly(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Characters beyond ASCII that a host label may show: those of scripts
-// that IDNA leaves as they are (no upper case, no other normal form), so
-// the label loads as itself when typed back. The engine keeps a label that
-// IDNA would map (upper case, full-width forms, compatibility ideographs)
-// as it came, and typed back it would name another host.
-constexpr std::array<std::pair<char32_t, char32_t>, 14> kHostLetters = {{
-    {0x00E0, 0x00F6},    // Latin-1 small letters
-    {0x00F8, 0x00FF},    //
-    {0x03AC, 0x03C1},    // Greek small letters, without the final sigma
-    {0x03C3, 0x03CE},    //
-    {0x0430, 0x045F},    // Cyrillic small letters
-    {0x3005, 0x3007},    // ideographic iteration and number zero
-    {0x3041, 0x3096},    // Hiragana
-    {0x30A1, 0x30FA},    // Katakana
-    {0x30FC, 0x30FE},    //
-    {0x3400, 0x4DBF},    // CJK unified ideographs
-    {0x4E00, 0x9FFF},    //
-    {0xAC00, 0xD7A3},    // Hangul syllables
-    {0x20000, 0x2F7FF},  // CJK unified ideographs, supplementary
-    {0x30000, 0x3134F},  //
-}};
-
-bool ShowableInHost(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-  return std::any_of(kHostLetters.begin(), kHostLetters.end(),
-                     [c](const auto& range) { return c >= range.first && c <= range.second; });
-}
-
-// The label decoded from its "xn--" form, when that is a valid Punycode
-// label of lower case that holds at least one character beyond ASCII and
-// only characters a host may show.
-std::optional<std::string> ShownLabel(std::string_view label) {
-  if (!label.starts_with("xn--")) return std::string(label);
-  const std::string_view encoded = label.substr(4);
-  if (std::any_of(encoded.begin(), encoded.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-    return std::nullopt;
-  }
-  std::optional<std::string> decoded = DecodePunycode(encoded);
-  if (!decoded || IsAsciiOnly(*decoded)) return std::nullopt;
-  for (std::size_t pos = 0; pos < decoded->size(); pos += CharLengthAt(*decoded, pos)) {
-    if (!ShowableInHost(CharAt(*decoded, pos))) return std::nullopt;
-  }
-  return decoded;
-}
-
-// The host with its labels shown; nothing when a label cannot be.
-std::optional<std::string> ShownHost(std::string_view host) {
-  std::string shown;
-  for (std::size_t start = 0;;) {
-    const std::size_t dot = host.find('.', start);
-    const std::optional<std::string> label = ShownLabel(host.substr(start, dot - start));
-    if (!label) return std::nullopt;
-    shown += *label;
-    if (dot == std::string_view::npos) return shown;
-    shown += '.';
-    start = dot + 1;
-  }
 }
 
 int HexValue(char c) {
@@ -193,9 +129,8 @@ std::string ShownAddress(std::string_view address) {
 
   const std::optional<std::string> rest = ShownRest(address.substr(authority_end));
   if (!rest) return std::string(address);
-  const std::optional<std::string> shown_host = ShownHost(host);
   std::string shown(address.substr(0, host_start));
-  shown += shown_host ? *shown_host : std::string(host);
+  shown += ShownHost(host);
   shown += address.substr(host_end, authority_end - host_end);
   shown += *rest;
   return shown;

@@ -2,42 +2,13 @@
 
 #include "core/case_name.h"
 
-#include <optional>
 #include <string>
 
-#include "text/punycode.h"
 #include "text/shown_address.h"
+#include "text/shown_host.h"
 
 namespace tavern {
 namespace {
-
-struct PunycodeCase {
-  const char* name;
-  std::string encoded;
-  std::optional<std::string> decoded;
-};
-
-class PunycodeTest : public ::testing::TestWithParam<PunycodeCase> {};
-
-TEST_P(PunycodeTest, DecodesValidLabelsOnly) {
-  const PunycodeCase& c = GetParam();
-  EXPECT_EQ(DecodePunycode(c.encoded), c.decoded) << c.encoded;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PunycodeTest,
-    ::testing::Values(PunycodeCase{"Chinese", "fiq228c", "中文"},
-                      PunycodeCase{"ChineseSentence", "ihqwcrb4cv8a8dqg056pqjye",
-                                   "他们为什么不说中文"},
-                      PunycodeCase{"BasicCharactersFirst", "bcher-kva", "bücher"},
-                      PunycodeCase{"OnlyBasicCharacters", "abc-", "abc"},
-                      PunycodeCase{"Empty", "", ""},
-                      PunycodeCase{"CutShort", "bcher-kv", std::nullopt},
-                      PunycodeCase{"NotADigit", "fiq2$8c", std::nullopt},
-                      PunycodeCase{"NonAsciiBasicCharacter", "b\xC3\xBC-kva", std::nullopt},
-                      PunycodeCase{"Overflow", "99999999999999999999999a", std::nullopt},
-                      PunycodeCase{"PastTheLastCodePoint", "9999z", std::nullopt}),
-    CaseName());
 
 struct ShownCase {
   const char* name;
@@ -82,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "http://a.example/%ED%A0%80"},
         ShownCase{"HostInItsScript", "http://user@xn--fiq228c.xn--6oq69c:8080/%E5%85%AC",
                   "http://user@中文.公会:8080/公"},
+        ShownCase{"LookAlikeHostStays", "http://xn--ommunity-ech.example.org/%E5%85%AC",
+                  "http://xn--ommunity-ech.example.org/公"},
         ShownCase{"HostLabelThatIsAsciiStays", "http://xn--abc-.example/",
                   "http://xn--abc-.example/"},
         ShownCase{"HostLabelInUpperCaseStays", "http://xn--Bcher-kva.example/",
@@ -103,6 +76,78 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"NoAuthorityStays", "data:text/html,%E5%85%AC", "data:text/html,%E5%85%AC"},
         ShownCase{"AboutBlank", "about:blank", "about:blank"},
         ShownCase{"TextThatIsNoAddress", "%E5%85%AC", "%E5%85%AC"}, ShownCase{"Empty", "", ""}),
+    CaseName());
+
+struct HostCase {
+  const char* name;
+  std::string host;
+  std::string shown;
+};
+
+class ShownHostTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(ShownHostTest, ShowsOnlyWhatCannotPassForAnotherName) {
+  const HostCase& c = GetParam();
+  EXPECT_EQ(ShownHost(c.host), c.shown) << c.host;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShownHostTest,
+    ::testing::Values(
+        // Latin mixed with a look-alike of another script.
+        HostCase{"CyrillicFirstLetter", "xn--ommunity-ech.example.org",  // сommunity
+                 "xn--ommunity-ech.example.org"},
+        HostCase{"CyrillicA", "xn--pple-43d.com", "xn--pple-43d.com"},        // аpple
+        HostCase{"CyrillicE", "xn--tst-rdd.example", "xn--tst-rdd.example"},  // tеst
+        HostCase{"GreekOmicrons", "xn--ggle-0nda.com", "xn--ggle-0nda.com"},  // gοοgle
+        HostCase{"LatinAndCyrillicWord", "xn--abc-tddoytid.example",          // abcпример
+                 "xn--abc-tddoytid.example"},
+        // One script, every letter a look-alike of ASCII.
+        HostCase{"CyrillicApple", "xn--80ak6aa92e.com", "xn--80ak6aa92e.com"},     // аррӏе
+        HostCase{"CyrillicPaypal", "xn--80aa0cbo65f.com", "xn--80aa0cbo65f.com"},  // раураӏ
+        HostCase{"CyrillicCoco", "xn--n1aahb.example", "xn--n1aahb.example"},      // сосо
+        HostCase{"GreekOpa", "xn--mxa1ag.example", "xn--mxa1ag.example"},          // ορα
+        HostCase{"CherokeeDrt", "xn--58dcd.example", "xn--58dcd.example"},         // ᎠᎡᎢ
+        HostCase{"LatinScriptG", "xn--oogle-qmc.com", "xn--oogle-qmc.com"},        // ɡoogle
+        HostCase{"LatinDotlessI", "xn--bm-gpa.com", "xn--bm-gpa.com"},             // ıbm
+        // Digits of two systems; a mark repeated unseen.
+        HostCase{"ThaiAndAsciiDigits", "xn--1-e1f.example", "xn--1-e1f.example"},
+        HostCase{"RepeatedAccent", "xn--1ca20i.example", "xn--1ca20i.example"},
+        // Names that cannot pass for another.
+        HostCase{"Chinese", "xn--fiq228c.xn--6oq69c", "中文.公会"},
+        HostCase{"ChineseAndLatin", "xn--abc-u68do18h.example", "中文abc.example"},
+        HostCase{"JapaneseWithKana", "xn--wgv71a119e.xn--5ck2eqb538s34z.jp",
+                 "日本語.東京タワー.jp"},
+        HostCase{"JapaneseAndLatin", "xn--abc-s08fl0dtz6h.example", "日本語abc.example"},
+        HostCase{"Korean", "xn--3e0bk47br7k.example", "한국어.example"},
+        HostCase{"Greek", "xn--hxargifdar.xn--qxaegecap6byf.gr", "ελληνικά.ελληνικός.gr"},
+        HostCase{"Cyrillic", "xn--e1afmkfd.xn--p1ai", "пример.рф"},
+        HostCase{"CyrillicBesideLatin", "xn--80adxhks.example.org", "москва.example.org"},
+        HostCase{"Latin", "xn--bcher-kva.xn--caf-dma.example", "bücher.café.example"},
+        HostCase{"SharpSNotMapped", "xn--strae-oqa.de", "straße.de"},
+        HostCase{"ThaiAndLatin", "xn--abc-vml3c0l.example", "ไทยabc.example"},
+        HostCase{"Arabic", "xn--mgbh0fb.example", "مثال.example"},
+        HostCase{"HebrewAndArabic", "xn--5dbqzzl.xn--mgbh0fb", "עברית.مثال"},
+        // One label that could pass for another keeps the whole host as it is.
+        HostCase{"ChineseBesideLookAlike", "xn--fiq228c.xn--pple-43d.com",
+                 "xn--fiq228c.xn--pple-43d.com"},
+        // A right-to-left label in a name that breaks the bidi rule.
+        HostCase{"ArabicBesideLabelStartingWithDigit", "xn--mgbh0fb.1x.example",
+                 "xn--mgbh0fb.1x.example"},
+        // Labels that are no valid IDNA, or would come back as another.
+        HostCase{"ContextJoinerOutOfPlace", "xn--abc-fn0a.example", "xn--abc-fn0a.example"},
+        HostCase{"PrefixInUpperCase", "XN--FIQ228C.example", "XN--FIQ228C.example"},
+        HostCase{"EmptyPunycode", "xn--.example", "xn--.example"},
+        // Hosts given in their own characters are judged by their xn-- form.
+        HostCase{"GivenLookAlike", "сommunity.example.org", "xn--ommunity-ech.example.org"},
+        HostCase{"GivenWholeScriptLookAlike", "аррӏе.com", "xn--80ak6aa92e.com"},
+        HostCase{"GivenChinese", "公会.example", "公会.example"},
+        HostCase{"GivenWithUpperCaseAndFullWidthStop", "Bücher．Example", "bücher.example"},
+        HostCase{"GivenWithNoIdnaForm", "公会.my_host", "公会.my_host"},
+        // Hosts with nothing to decode.
+        HostCase{"Ascii", "Example.COM", "Example.COM"}, HostCase{"Ipv4", "127.0.0.1", "127.0.0.1"},
+        HostCase{"Ipv6", "[::1]", "[::1]"}, HostCase{"TrailingDot", "xn--fiq228c.", "中文."},
+        HostCase{"Empty", "", ""}),
     CaseName());
 
 }  // namespace
