@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gtk/page/dialog_repeats.h"
-#include "gtk/page/dialog_texts.h"
+#include "gtk/page/dialogs/dialog_repeats.h"
+#include "gtk/page/dialogs/dialog_texts.h"
 
 namespace tavern::gtk {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "gtk/page/dialogs/page_dialog_box.h"
 #include "gtk/page/engine_page.h"
-#include "gtk/page/page_dialog_box.h"
 #include "gtk/page/processes/responsiveness_watch.h"
 #include "gtk/page_input.h"
 #include "gtk/program_fixture.h"

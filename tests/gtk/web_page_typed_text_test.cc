@@ -9,8 +9,8 @@
 
 #include "gtk/local_server.h"
 #include "gtk/page/processes/page_view.h"
-#include "gtk/page/typed_text.h"
-#include "gtk/page/typed_text_script.h"
+#include "gtk/page/typed_text/typed_text.h"
+#include "gtk/page/typed_text/typed_text_script.h"
 #include "gtk/page_input.h"
 #include "gtk/web_page_fixture.h"
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "gtk/page/dialogs/page_dialogs.h"
 #include "gtk/page/find_box.h"
-#include "gtk/page/full_screen_requests.h"
+#include "gtk/page/full_screen/full_screen_requests.h"
+#include "gtk/page/full_screen/page_notice.h"
+#include "gtk/page/full_screen/pointer_lock.h"
 #include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
-#include "gtk/page/page_dialogs.h"
-#include "gtk/page/page_notice.h"
-#include "gtk/page/pointer_lock.h"
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
-#include "gtk/page/typed_text.h"
+#include "gtk/page/typed_text/typed_text.h"
 
 namespace tavern::gtk {
 

@@ -1,9 +1,9 @@
-#include "gtk/page/typed_text.h"
+#include "gtk/page/typed_text/typed_text.h"
 
 #include <string_view>
 #include <utility>
 
-#include "gtk/page/typed_text_script.h"
+#include "gtk/page/typed_text/typed_text_script.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/page_dialog_box.h"
+#include "gtk/page/dialogs/page_dialog_box.h"
 
 #include <gtkmm/cssprovider.h>
 

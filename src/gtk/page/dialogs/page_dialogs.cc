@@ -1,4 +1,4 @@
-#include "gtk/page/page_dialogs.h"
+#include "gtk/page/dialogs/page_dialogs.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "gtk/page/dialog_texts.h"
+#include "gtk/page/dialogs/dialog_texts.h"
 #include "gtk/page/view/silence.h"
 
 namespace tavern::gtk {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "gtk/page/world_script.h"
+#include "gtk/page/view/world_script.h"
 
 namespace tavern::gtk {
 

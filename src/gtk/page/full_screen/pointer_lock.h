@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "gtk/page/page_notice.h"
+#include "gtk/page/full_screen/page_notice.h"
 
 namespace tavern::gtk {
 

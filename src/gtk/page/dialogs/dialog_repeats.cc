@@ -1,4 +1,4 @@
-#include "gtk/page/dialog_repeats.h"
+#include "gtk/page/dialogs/dialog_repeats.h"
 
 namespace tavern::gtk {
 

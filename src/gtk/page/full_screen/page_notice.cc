@@ -1,4 +1,4 @@
-#include "gtk/page/page_notice.h"
+#include "gtk/page/full_screen/page_notice.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>

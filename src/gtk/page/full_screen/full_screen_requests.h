@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "gtk/page/page_notice.h"
-#include "gtk/page/world_script.h"
+#include "gtk/page/full_screen/page_notice.h"
+#include "gtk/page/view/world_script.h"
 
 namespace tavern::gtk {
 

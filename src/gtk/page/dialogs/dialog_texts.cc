@@ -1,4 +1,4 @@
-#include "gtk/page/dialog_texts.h"
+#include "gtk/page/dialogs/dialog_texts.h"
 
 #include <glib.h>
 

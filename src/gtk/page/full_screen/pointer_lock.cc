@@ -1,4 +1,4 @@
-#include "gtk/page/pointer_lock.h"
+#include "gtk/page/full_screen/pointer_lock.h"
 
 #include <glibmm/main.h>
 

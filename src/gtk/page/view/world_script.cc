@@ -1,4 +1,4 @@
-#include "gtk/page/world_script.h"
+#include "gtk/page/view/world_script.h"
 
 namespace tavern::gtk {
 

@@ -1,4 +1,4 @@
-#include "gtk/page/typed_text_script.h"
+#include "gtk/page/typed_text/typed_text_script.h"
 
 namespace tavern::gtk {
 namespace {

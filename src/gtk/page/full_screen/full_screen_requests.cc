@@ -1,4 +1,4 @@
-#include "gtk/page/full_screen_requests.h"
+#include "gtk/page/full_screen/full_screen_requests.h"
 
 #include <string>
 #include <utility>

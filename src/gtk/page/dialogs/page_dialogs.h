@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "gtk/page/dialog_repeats.h"
-#include "gtk/page/page_dialog_box.h"
+#include "gtk/page/dialogs/dialog_repeats.h"
+#include "gtk/page/dialogs/page_dialog_box.h"
 
 namespace tavern::gtk {
 
