@@ -52,15 +52,16 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       history_(webkit_web_view_get_back_forward_list(view_)),
       font_size_(ClampFontSize(font_size)),
       printer_(view_),
-      find_box_(view_ != nullptr ? FindBox::Create(view_) : nullptr),
-      dialogs_(find_box_ ? std::make_unique<PageDialogs>(view_, find_box_->widget()) : nullptr) {
+      layers_(view_ != nullptr ? std::make_unique<PageLayers>(view_) : nullptr),
+      find_box_(layers_ ? std::make_unique<FindBox>(view_, *layers_) : nullptr),
+      dialogs_(layers_ ? std::make_unique<PageDialogs>(view_, *layers_) : nullptr) {
   if (view_ != nullptr) {
     typed_text_ = std::make_unique<TypedText>(view_, [this] {
       if (const auto handler = events_.session_state_change) handler();
     });
   }
-  if (find_box_) {
-    notice_ = std::make_unique<PageNotice>(find_box_->overlay());
+  if (layers_) {
+    notice_ = std::make_unique<PageNotice>(*layers_);
     full_screen_ = std::make_unique<FullScreenRequests>(view_, *notice_);
     // Before the silence's handler, which refuses every permission.
     pointer_lock_ = std::make_unique<PointerLock>(view_, *notice_);
@@ -110,13 +111,14 @@ EnginePage::~EnginePage() {
   full_screen_.reset();
   notice_.reset();
   find_box_.reset();
+  layers_.reset();
   webkit_web_view_stop_loading(view_);
   DropPageView(view_);
 }
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
 
-GtkWidget* EnginePage::placed_widget() { return dialogs_ ? dialogs_->widget() : GTK_WIDGET(view_); }
+GtkWidget* EnginePage::placed_widget() { return layers_ ? layers_->widget() : GTK_WIDGET(view_); }
 
 void EnginePage::Load(const std::string& address) {
   LeaveDialogs();

@@ -21,6 +21,7 @@
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
 #include "gtk/page/typed_text/typed_text.h"
+#include "gtk/page/view/page_layers.h"
 
 namespace tavern::gtk {
 
@@ -130,10 +131,11 @@ class EnginePage final : public Page {
   ScriptPrintGate script_print_;
   ScriptNavigationLimit script_navigations_;
   std::unique_ptr<ProcessLifeCycle> process_;
+  // The view with what is laid over it; made before those layers, gone after.
+  std::unique_ptr<PageLayers> layers_;
   std::unique_ptr<FindBox> find_box_;
   std::unique_ptr<PageDialogs> dialogs_;
   std::unique_ptr<TypedText> typed_text_;
-  // Over the find box's overlay: made after it, gone before it.
   std::unique_ptr<PageNotice> notice_;
   std::unique_ptr<FullScreenRequests> full_screen_;
   std::unique_ptr<PointerLock> pointer_lock_;

@@ -1,7 +1,6 @@
 #include "gtk/page/find_box.h"
 
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/main.h>
 
 namespace tavern::gtk {
 namespace {
@@ -28,20 +27,11 @@ constexpr const char* kFindWorld = "tavern-find";
 
 }  // namespace
 
-std::unique_ptr<FindBox> FindBox::Create(WebKitWebView* view) {
-  // Pages are also made where nothing has set gtkmm up.
-  Gtk::Main::init_gtkmm_internals();
-  return std::make_unique<FindBox>(view);
-}
-
-FindBox::FindBox(WebKitWebView* view)
+FindBox::FindBox(WebKitWebView* view, PageLayers& layers)
     : view_(view),
       finder_(webkit_web_view_get_find_controller(view)),
+      layers_(layers),
       row_(Gtk::ORIENTATION_HORIZONTAL, 6) {
-  gtk_container_add(GTK_CONTAINER(overlay_.gobj()), GTK_WIDGET(view_));
-  gtk_widget_show(GTK_WIDGET(view_));
-  overlay_.show();
-
   auto css = Gtk::CssProvider::create();
   css->load_from_data(kStyle);
   row_.get_style_context()->add_class("tavern-find-box");
@@ -58,7 +48,7 @@ FindBox::FindBox(WebKitWebView* view)
   entry_.show();
   count_.show();
   row_.set_no_show_all(true);
-  overlay_.add_overlay(row_);
+  layers_.Add(row_, PageLayers::Level::kFindBox);
   atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(entry_.gobj())), "查找");
 
   entry_.signal_changed().connect(sigc::mem_fun(*this, &FindBox::on_entry_changed));
@@ -73,7 +63,7 @@ FindBox::FindBox(WebKitWebView* view)
 FindBox::~FindBox() {
   g_signal_handlers_disconnect_by_data(finder_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
-  gtk_container_remove(GTK_CONTAINER(overlay_.gobj()), GTK_WIDGET(view_));
+  layers_.Remove(row_);
 }
 
 void FindBox::Open() {

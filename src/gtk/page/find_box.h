@@ -3,12 +3,13 @@
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
 #include <deque>
 #include <memory>
 #include <string>
+
+#include "gtk/page/view/page_layers.h"
 
 namespace tavern::gtk {
 
@@ -19,18 +20,13 @@ namespace tavern::gtk {
 // with it, shown again with its text.
 class FindBox {
  public:
-  // A box laid over `view`, which must have no parent yet.
-  static std::unique_ptr<FindBox> Create(WebKitWebView* view);
-  explicit FindBox(WebKitWebView* view);
-  // Takes the view out again; the view itself stays the caller's.
+  // A box laid over `view` on `layers`, which hold it.
+  FindBox(WebKitWebView* view, PageLayers& layers);
+  // Takes the box off the page again.
   ~FindBox();
   FindBox(const FindBox&) = delete;
   FindBox& operator=(const FindBox&) = delete;
 
-  // The view with the box over it: the widget to place.
-  GtkWidget* widget() { return GTK_WIDGET(overlay_.gobj()); }
-  // The overlay that holds the view, for other things laid over the page.
-  Gtk::Overlay& overlay() { return overlay_; }
   // Shows the box, marks the matches of its text again and puts the focus
   // into it with its text selected.
   void Open();
@@ -60,7 +56,7 @@ class FindBox {
 
   WebKitWebView* const view_;
   WebKitFindController* const finder_;
-  Gtk::Overlay overlay_;
+  PageLayers& layers_;
   Gtk::Box row_;
   Gtk::Entry entry_;
   Gtk::Label count_;

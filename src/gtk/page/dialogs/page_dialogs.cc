@@ -1,7 +1,6 @@
 #include "gtk/page/dialogs/page_dialogs.h"
 
 #include <glibmm/main.h>
-#include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
 #include <string>
@@ -35,11 +34,7 @@ bool HasFocusIn(Gtk::Widget& widget) {
 
 }  // namespace
 
-PageDialogs::PageDialogs(WebKitWebView* view, GtkWidget* page) : view_(view), page_(page) {
-  // Pages are also made where nothing has set gtkmm up.
-  Gtk::Main::init_gtkmm_internals();
-  gtk_container_add(GTK_CONTAINER(overlay_.gobj()), page_);
-  overlay_.show();
+PageDialogs::PageDialogs(WebKitWebView* view, PageLayers& layers) : view_(view), layers_(layers) {
   g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(view_, "map", G_CALLBACK(OnMapped), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -51,7 +46,6 @@ PageDialogs::~PageDialogs() {
   g_signal_handlers_disconnect_by_data(view_, this);
   waiting_changed_ = nullptr;
   CancelAll();
-  gtk_container_remove(GTK_CONTAINER(overlay_.gobj()), page_);
 }
 
 void PageDialogs::CancelAll() {
@@ -78,7 +72,7 @@ void PageDialogs::ShowNext() {
   question.offer_stop = asked_.front().offer_stop;
   box_ = std::make_unique<PageDialogBox>(
       question, [this](const PageDialogBox::Answer& answer) { OnAnswer(answer); });
-  overlay_.add_overlay(box_->widget());
+  layers_.Add(box_->widget(), PageLayers::Level::kDialog);
   // The page under the dialog takes neither the focus nor input.
   gtk_widget_set_sensitive(GTK_WIDGET(view_), FALSE);
   box_->Focus();
@@ -118,7 +112,7 @@ void PageDialogs::OnAnswer(const PageDialogBox::Answer& answer) {
 
 void PageDialogs::TakeDownBox() {
   if (!box_) return;
-  gtk_container_remove(GTK_CONTAINER(overlay_.gobj()), box_->widget().gobj());
+  layers_.Remove(box_->widget());
   // Not inside the box's own signal: it goes once idle.
   Glib::signal_idle().connect_once([box = box_.release()] { delete box; });
   gtk_widget_set_sensitive(GTK_WIDGET(view_), TRUE);

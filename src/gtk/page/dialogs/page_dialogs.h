@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/overlay.h>
 #include <webkit2/webkit2.h>
 
 #include <deque>
@@ -9,6 +8,7 @@
 
 #include "gtk/page/dialogs/dialog_repeats.h"
 #include "gtk/page/dialogs/page_dialog_box.h"
+#include "gtk/page/view/page_layers.h"
 
 namespace tavern::gtk {
 
@@ -21,17 +21,13 @@ namespace tavern::gtk {
 // (beforeunload) is always let go.
 class PageDialogs {
  public:
-  // Lays the layer over `page`, the widget that shows `view`; `page` must
-  // have no parent yet.
-  PageDialogs(WebKitWebView* view, GtkWidget* page);
-  // Answers what is on screen or waiting as 取消 would and takes `page` out
-  // again; the page stays the caller's.
+  // The questions of `view`, shown on `layers`, which hold it.
+  PageDialogs(WebKitWebView* view, PageLayers& layers);
+  // Answers what is on screen or waiting as 取消 would.
   ~PageDialogs();
   PageDialogs(const PageDialogs&) = delete;
   PageDialogs& operator=(const PageDialogs&) = delete;
 
-  // The page with the layer over it: the widget to place.
-  GtkWidget* widget() { return GTK_WIDGET(overlay_.gobj()); }
   // `changed` hears true when the page starts to wait for the member, false
   // when it no longer does.
   void set_waiting_changed(std::function<void(bool waiting)> changed) {
@@ -65,8 +61,7 @@ class PageDialogs {
                                      gpointer data);
 
   WebKitWebView* const view_;
-  GtkWidget* const page_;
-  Gtk::Overlay overlay_;
+  PageLayers& layers_;
   std::function<void(bool waiting)> waiting_changed_;
   // In the order asked; the first is on screen when box_ is.
   std::deque<Asked> asked_;

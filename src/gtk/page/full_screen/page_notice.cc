@@ -14,7 +14,7 @@ constexpr const char* kStyle =
 
 }  // namespace
 
-PageNotice::PageNotice(Gtk::Overlay& overlay) {
+PageNotice::PageNotice(PageLayers& layers) : layers_(layers) {
   auto css = Gtk::CssProvider::create();
   css->load_from_data(kStyle);
   label_.get_style_context()->add_class("tavern-page-notice");
@@ -23,12 +23,14 @@ PageNotice::PageNotice(Gtk::Overlay& overlay) {
   label_.set_valign(Gtk::ALIGN_START);
   label_.set_margin_top(kTopMargin);
   label_.set_no_show_all(true);
-  overlay.add_overlay(label_);
   // A label has no window of its own: input over it reaches the page.
-  overlay.set_overlay_pass_through(label_, true);
+  layers_.Add(label_, PageLayers::Level::kNotice, /*pass_through=*/true);
 }
 
-PageNotice::~PageNotice() { hide_later_.disconnect(); }
+PageNotice::~PageNotice() {
+  hide_later_.disconnect();
+  layers_.Remove(label_);
+}
 
 void PageNotice::Show(const std::string& text) {
   label_.set_text(text);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
 
 #include <string>
+
+#include "gtk/page/view/page_layers.h"
 
 namespace tavern::gtk {
 
@@ -12,8 +13,8 @@ namespace tavern::gtk {
 // as the way out of full screen. It takes no input: clicks go to the page.
 class PageNotice {
  public:
-  // A notice over `overlay`, which holds the page.
-  explicit PageNotice(Gtk::Overlay& overlay);
+  // A notice laid on `layers`, over the page they hold.
+  explicit PageNotice(PageLayers& layers);
   ~PageNotice();
   PageNotice(const PageNotice&) = delete;
   PageNotice& operator=(const PageNotice&) = delete;
@@ -25,6 +26,7 @@ class PageNotice {
   std::string text() const { return label_.get_text(); }
 
  private:
+  PageLayers& layers_;
   Gtk::Label label_;
   sigc::connection hide_later_;
 };
