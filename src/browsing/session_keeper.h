@@ -8,8 +8,8 @@
 
 #include "browsing/browser_window.h"
 #include "components/window_platform.h"
-#include "profile/session_folder.h"
-#include "profile/session_record.h"
+#include "storage/session_folder.h"
+#include "storage/session_record.h"
 
 namespace tavern {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "browsing/browser_window.h"
-#include "profile/session_record.h"
+#include "storage/session_record.h"
 
 namespace tavern {
 

@@ -20,7 +20,7 @@
 #include "gtk/page/kept_page.h"
 #include "gtk/tab_strip/tab_strip_component.h"
 #include "gtk/toolbar/toolbar_component.h"
-#include "profile/profile_file.h"
+#include "storage/atomic_file.h"
 
 namespace tavern::gtk {
 namespace {

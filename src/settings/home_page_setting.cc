@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "profile/profile.h"
 #include "settings/config_file.h"
+#include "storage/ini_file.h"
 
 namespace tavern {
 namespace {
@@ -26,20 +26,20 @@ bool MakeFolders(const std::string& path) {
 std::string ReadHomePageSetting(WindowPlatform& platform) {
   const std::string path = ConfigPath(platform);
   if (!platform.MayWriteFile(path)) {
-    if (auto own = FindProfileString(UserConfigPath(platform), kHomePageSection, kHomePageKey)) {
+    if (auto own = FindIniString(UserConfigPath(platform), kHomePageSection, kHomePageKey)) {
       return *own;
     }
   }
-  return ReadProfileString(path, kHomePageSection, kHomePageKey);
+  return ReadIniString(path, kHomePageSection, kHomePageKey);
 }
 
 bool StoreHomePageSetting(WindowPlatform& platform, std::string_view address) {
   const std::string path = ConfigPath(platform);
   if (platform.MayWriteFile(path)) {
-    return WriteProfileString(path, kHomePageSection, kHomePageKey, address);
+    return WriteIniString(path, kHomePageSection, kHomePageKey, address);
   }
   return MakeFolders(UserConfigFolder(platform)) &&
-         WriteProfileString(UserConfigPath(platform), kHomePageSection, kHomePageKey, address);
+         WriteIniString(UserConfigPath(platform), kHomePageSection, kHomePageKey, address);
 }
 
 }  // namespace tavern

@@ -1,4 +1,4 @@
-#include "profile/latest_content_writer.h"
+#include "storage/latest_content_writer.h"
 
 #include <gtest/gtest.h>
 

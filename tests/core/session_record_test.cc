@@ -1,5 +1,5 @@
 // The session file's reader and writer, and which addresses a session may hold.
-#include "profile/session_record.h"
+#include "storage/session_record.h"
 
 #include <gtest/gtest.h>
 

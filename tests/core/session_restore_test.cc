@@ -12,7 +12,7 @@
 #include "browsing/session_restore.h"
 #include "core/case_name.h"
 #include "core/program_fixture.h"
-#include "profile/session_record.h"
+#include "storage/session_record.h"
 
 namespace tavern {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "profile/profile_file.h"
+#include "storage/atomic_file.h"
 #include "text/utf8.h"
 
 namespace tavern::fake {

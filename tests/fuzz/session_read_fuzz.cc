@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "profile/session_record.h"
+#include "storage/session_record.h"
 #include "text/keepable_address.h"
 
 namespace tavern {

@@ -1,4 +1,4 @@
-#include "profile/profile_scan.h"
+#include "storage/ini_scan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,10 +98,9 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-ProfileLocation FindProfileKey(const ProfileBytes& file, std::string_view section,
-                               std::string_view key) {
+IniLocation FindIniKey(const IniBytes& file, std::string_view section, std::string_view key) {
   const std::string_view bytes = file.bytes;
-  ProfileLocation location;
+  IniLocation location;
   if (TrimBlanks(section).empty() || TrimBlanks(key).empty()) return location;
   bool in_section = false;
   LineSplitter splitter(bytes, file.text_start);

@@ -1,4 +1,4 @@
-// Fuzzes ReadProfileString: the input is the whole config.ini. For a few
+// Fuzzes ReadIniString: the input is the whole config.ini. For a few
 // section and key names and a few length limits, whatever the file holds,
 // the reader gives well-formed UTF-8 of at most the limit in GBK bytes, with
 // no NUL or line break in it; a smaller limit gives a start of what a larger
@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz_file.h"
-#include "profile/profile.h"
+#include "storage/ini_file.h"
 
 namespace tavern::fuzz {
 namespace {
@@ -32,7 +32,7 @@ constexpr Names kNames[] = {
     {"Main", "a b", "mAIN", "A B\t"},
 };
 
-constexpr int kLimits[] = {0, 1, 2, 3, 7, 20, 255, kMaxProfileValueLength};
+constexpr int kLimits[] = {0, 1, 2, 3, 7, 20, 255, kMaxIniValueLength};
 
 // The GBK length of `text` when it is well-formed UTF-8: 1 for an ASCII
 // character, 2 for any other. Written apart from the project's own helpers.
@@ -91,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ScratchFile& file = ConfigFile();
   file.Fill({reinterpret_cast<const char*>(data), size});
   for (const Names& names : kNames) {
-    const std::string whole = ReadProfileString(file.path(), names.section, names.key);
-    CheckValue(whole, kMaxProfileValueLength);
-    if (ReadProfileString(file.path(), names.section_spelled, names.key_spelled) != whole) {
+    const std::string whole = ReadIniString(file.path(), names.section, names.key);
+    CheckValue(whole, kMaxIniValueLength);
+    if (ReadIniString(file.path(), names.section_spelled, names.key_spelled) != whole) {
       Fail("blanks or letter case in the names changed the value");
     }
     std::string shorter;
     for (const int limit : kLimits) {
-      const std::string value = ReadProfileString(file.path(), names.section, names.key, limit);
+      const std::string value = ReadIniString(file.path(), names.section, names.key, limit);
       CheckValue(value, limit);
       if (!value.starts_with(shorter) || !whole.starts_with(value)) {
         Fail("a value under a smaller limit is not the start of the longer one");
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       shorter = value;
     }
   }
-  if (!ReadProfileString(file.path(), "s", "k", -1).empty()) {
+  if (!ReadIniString(file.path(), "s", "k", -1).empty()) {
     Fail("a negative limit gave a value");
   }
   return 0;

@@ -1,4 +1,4 @@
-#include "profile/session_record.h"
+#include "storage/session_record.h"
 
 #include <charconv>
 #include <cstdint>

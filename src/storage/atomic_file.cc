@@ -1,4 +1,4 @@
-#include "profile/profile_file.h"
+#include "storage/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/profile_test_files.h"
-#include "profile/profile.h"
+#include "core/ini_test_files.h"
+#include "storage/ini_file.h"
 
 namespace tavern {
 namespace {
 
-using profile_test::ScratchDirectory;
+using ini_test::ScratchDirectory;
 
 std::string Repeat(std::string_view text, int times) {
   std::string out;
@@ -30,7 +30,7 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 }
 
 // GBK spellings.
-const std::string kGbkHome(profile_test::kGbkHomeSection);
+const std::string kGbkHome(ini_test::kGbkHomeSection);
 const std::string kGbkChinese = "\xD6\xD0\xCE\xC4";  // 中文
 const std::string kGbkOther = "\xC6\xE4\xCB\xFB";    // 其他
 const std::string kGbkIdeographicSpace = "\xA1\xA1";
@@ -41,23 +41,23 @@ struct ReadCase {
   std::string expected;
   std::string section = "主页";
   std::string key = "homepage";
-  int max_length = kMaxProfileValueLength;
+  int max_length = kMaxIniValueLength;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileReadCases : public ::testing::TestWithParam<ReadCase> {};
+class IniReadCases : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ProfileReadCases, GivesTheValueAsTheProgramExpects) {
+TEST_P(IniReadCases, GivesTheValueAsTheProgramExpects) {
   const ReadCase& c = GetParam();
   ScratchDirectory directory;
   directory.Write("config.ini", c.file);
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), c.section, c.key, c.max_length),
+  EXPECT_EQ(ReadIniString(directory.Path("config.ini"), c.section, c.key, c.max_length),
             c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lookup, ProfileReadCases,
+    Lookup, IniReadCases,
     ::testing::Values(
         ReadCase{"MissingSection", "[" + kGbkOther + "]\r\nhomepage=http://a/\r\n", ""},
         ReadCase{"MissingKey", "[" + kGbkHome + "]\r\nother=http://a/\r\n", ""},
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
-    Encodings, ProfileReadCases,
+    Encodings, IniReadCases,
     ::testing::Values(
         ReadCase{"Gbk", "[" + kGbkHome + "]\r\nhomepage=http://a/" + kGbkChinese + "\r\n",
                  "http://a/中文"},
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
-    Length, ProfileReadCases,
+    Length, IniReadCases,
     ::testing::Values(
         ReadCase{"AsciiAtTheLimit", "[" + kGbkHome + "]\r\nhomepage=" + std::string(10239, 'a'),
                  std::string(10239, 'a')},
@@ -174,15 +174,15 @@ struct UnreadableCase {
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileReadUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
+class IniReadUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(ProfileReadUnreadable, GivesEmptyTextWithoutWaiting) {
+TEST_P(IniReadUnreadable, GivesEmptyTextWithoutWaiting) {
   ScratchDirectory directory;
-  EXPECT_EQ(ReadProfileString(GetParam().prepare(directory), "主页", "homepage"), "");
+  EXPECT_EQ(ReadIniString(GetParam().prepare(directory), "主页", "homepage"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, ProfileReadUnreadable,
+    Paths, IniReadUnreadable,
     ::testing::Values(
         UnreadableCase{"Missing", [](const ScratchDirectory& d) { return d.Path("config.ini"); }},
         UnreadableCase{"OfAFolder",
@@ -202,20 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     CaseName());
 
-TEST(ProfileRead, LargeFileHoldingTheKeyGivesItsValue) {
+TEST(IniRead, LargeFileHoldingTheKeyGivesItsValue) {
   ScratchDirectory directory;
   std::string file = "[" + kGbkOther + "]\r\n";
   const std::string filler = "filler=" + std::string(100, 'x') + "\r\n";
   while (file.size() < (32u << 20)) file += filler;
   file += "[" + kGbkHome + "]\r\n" + filler + "homepage=http://a/" + kGbkChinese + "\r\n";
   directory.Write("config.ini", file);
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "主页", "homepage"), "http://a/中文");
+  EXPECT_EQ(ReadIniString(directory.Path("config.ini"), "主页", "homepage"), "http://a/中文");
 }
 
-TEST(ProfileRead, LargeGarbageFileGivesEmptyText) {
+TEST(IniRead, LargeGarbageFileGivesEmptyText) {
   ScratchDirectory directory;
   directory.Write("config.ini", RandomBytes(32u << 20, 4));
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "主页", "homepage"), "");
+  EXPECT_EQ(ReadIniString(directory.Path("config.ini"), "主页", "homepage"), "");
 }
 
 }  // namespace

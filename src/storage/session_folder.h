@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "profile/latest_content_writer.h"
-#include "profile/session_record.h"
+#include "storage/latest_content_writer.h"
+#include "storage/session_record.h"
 
 namespace tavern {
 

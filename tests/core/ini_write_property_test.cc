@@ -1,26 +1,26 @@
 // The writer against files and values made at random from pieces that
 // config.ini files hold: for each, the file keeps every byte outside the
 // one changed line and reads back the value written, or the call gives
-// false and leaves it as it was (fuzz/profile_write_check.h says which).
+// false and leaves it as it was (fuzz/ini_write_check.h says which).
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/profile_test_files.h"
+#include "core/ini_test_files.h"
 #include "fuzz/fuzz_file.h"
-#include "fuzz/profile_write_check.h"
-#include "profile/profile.h"
+#include "fuzz/ini_write_check.h"
+#include "storage/ini_file.h"
 
 namespace tavern {
 namespace {
 
-using profile_test::ScratchDirectory;
+using ini_test::ScratchDirectory;
 
-class RandomProfile {
+class RandomIni {
  public:
-  explicit RandomProfile(unsigned seed) : random_(seed) {}
+  explicit RandomIni(unsigned seed) : random_(seed) {}
 
   template <class T>
   const T& Pick(const std::vector<T>& from) {
@@ -77,28 +77,28 @@ class RandomProfile {
   std::mt19937 random_;
 };
 
-TEST(ProfileWriteProperty, KeepsEveryOtherByteAndReadsBackOrLeavesTheFile) {
+TEST(IniWriteProperty, KeepsEveryOtherByteAndReadsBackOrLeavesTheFile) {
   constexpr unsigned kFiles = 3000;
   int written = 0;
   for (unsigned seed = 1; seed <= kFiles; ++seed) {
-    RandomProfile random(seed);
+    RandomIni random(seed);
     ScratchDirectory directory;
     const std::string path = directory.Path("config.ini");
     if (!random.OneIn(10)) directory.Write("config.ini", random.File());
     const std::string section = random.Name();
     const std::string key = random.Name();
     const std::string value = random.Value();
-    const profile_check::WriteCheck check(
+    const ini_check::WriteCheck check(
         path, {{"主页", "homepage"}, {"s", "k"}, {"中文", "a b"}, {section, "k"}});
 
-    const bool ok = WriteProfileString(path, section, key, value);
+    const bool ok = WriteIniString(path, section, key, value);
 
     const std::string broken = check.Check(section, key, value, ok);
     ASSERT_EQ(broken, "") << "seed " << seed << ": [" << fuzz::Escaped(section) << "] "
                           << fuzz::Escaped(key) << " = \"" << fuzz::Escaped(value)
                           << "\"\nbefore \"" << fuzz::Escaped(check.before().value_or(""))
                           << "\"\nafter  \""
-                          << fuzz::Escaped(profile_check::ReadWholeFile(path).value_or("")) << "\"";
+                          << fuzz::Escaped(ini_check::ReadWholeFile(path).value_or("")) << "\"";
     written += ok ? 1 : 0;
   }
   // The cases must mostly write, or the property says little.

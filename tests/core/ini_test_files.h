@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-namespace tavern::profile_test {
+namespace tavern::ini_test {
 
 // A fresh directory for the files of one test, removed with everything in it.
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string name = ::testing::TempDir() + "tavern-profile-XXXXXX";
+    std::string name = ::testing::TempDir() + "tavern-ini-XXXXXX";
     if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << name;
     path_ = name;
   }
@@ -55,4 +55,4 @@ class ScratchDirectory {
 // Section 主页 in GBK.
 inline constexpr std::string_view kGbkHomeSection = "\xD6\xF7\xD2\xB3";
 
-}  // namespace tavern::profile_test
+}  // namespace tavern::ini_test

@@ -1,8 +1,8 @@
-// Fuzzes WriteProfileString. The input is the section, the key, the value
+// Fuzzes WriteIniString. The input is the section, the key, the value
 // and the file before the write, in that order, the first three each ended
 // by a 0x1F byte; an input with fewer than three of them is all file, and
 // gets section 主页, key homepage and value http://a/. After the write,
-// profile_write_check.h decides whether the writer kept its promises.
+// ini_write_check.h decides whether the writer kept its promises.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz_file.h"
-#include "profile/profile.h"
-#include "profile_write_check.h"
+#include "ini_write_check.h"
+#include "storage/ini_file.h"
 
 namespace tavern::fuzz {
 namespace {
@@ -50,20 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string section(input.section);
   const std::string key(input.key);
-  const profile_check::WriteCheck check(file.path(), {{"主页", "homepage"},
-                                                      {"s", "k"},
-                                                      {"s", "a"},
-                                                      {"中文", "键"},
-                                                      {section, "k"},
-                                                      {section, "homepage"},
-                                                      {"s", key}});
-  const bool written = WriteProfileString(file.path(), input.section, input.key, input.value);
+  const ini_check::WriteCheck check(file.path(), {{"主页", "homepage"},
+                                                  {"s", "k"},
+                                                  {"s", "a"},
+                                                  {"中文", "键"},
+                                                  {section, "k"},
+                                                  {section, "homepage"},
+                                                  {"s", key}});
+  const bool written = WriteIniString(file.path(), input.section, input.key, input.value);
   const std::string broken = check.Check(input.section, input.key, input.value, written);
   if (!broken.empty()) {
     Fail(broken + "\nsection \"" + Escaped(input.section) + "\" key \"" + Escaped(input.key) +
          "\" value \"" + Escaped(input.value) + "\" gave " + (written ? "true" : "false") +
          "\nbefore \"" + Escaped(check.before().value_or("")) + "\"\nafter  \"" +
-         Escaped(profile_check::ReadWholeFile(file.path()).value_or("")) + "\"");
+         Escaped(ini_check::ReadWholeFile(file.path()).value_or("")) + "\"");
   }
   return 0;
 }

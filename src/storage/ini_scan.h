@@ -13,7 +13,7 @@ namespace tavern {
 // `;` is a comment. Names match without regard to ASCII case, blanks around
 // them ignored; the first matching section and the first matching key in it
 // win. Offsets count from the start of the bytes.
-struct ProfileLocation {
+struct IniLocation {
   bool section_found = false;
   bool key_found = false;
   // The key's line: the value with blanks trimmed, and the end of the value
@@ -27,7 +27,7 @@ struct ProfileLocation {
 };
 
 // The bytes of a file and how to walk its characters.
-struct ProfileBytes {
+struct IniBytes {
   std::string_view bytes;
   // Where the lines start (after a byte-order mark).
   std::size_t text_start = 0;
@@ -37,8 +37,7 @@ struct ProfileBytes {
 };
 
 // Finds `section` and `key`, both given in the file's own encoding.
-ProfileLocation FindProfileKey(const ProfileBytes& file, std::string_view section,
-                               std::string_view key);
+IniLocation FindIniKey(const IniBytes& file, std::string_view section, std::string_view key);
 
 // The first line ending of the text (CR LF, LF or CR), or "" when it has none.
 std::string_view FirstLineEnding(std::string_view bytes);

@@ -1,4 +1,4 @@
-#include "profile/profile.h"
+#include "storage/ini_file.h"
 
 #include <algorithm>
 #include <new>
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "profile/profile_file.h"
-#include "profile/profile_scan.h"
+#include "storage/atomic_file.h"
+#include "storage/ini_scan.h"
 #include "text/encoding.h"
 #include "text/gbk_width.h"
 #include "text/utf8.h"
@@ -19,7 +19,7 @@ constexpr std::string_view kNewFileLineEnding = "\r\n";
 
 bool IsGb18030(FileEncoding encoding) { return encoding == FileEncoding::kGb18030; }
 
-ProfileBytes DescribeFile(std::string_view bytes, FileEncoding encoding) {
+IniBytes DescribeFile(std::string_view bytes, FileEncoding encoding) {
   return {bytes, encoding == FileEncoding::kUtf8WithBom ? kUtf8Bom.size() : 0, IsGb18030(encoding)};
 }
 
@@ -90,7 +90,7 @@ struct Edit {
 
 // Puts `section`, `key` and `value`, already in the encoding of the text
 // they go into, into the file.
-Edit PlanEdit(const ProfileBytes& file, const ProfileLocation& location, std::string_view section,
+Edit PlanEdit(const IniBytes& file, const IniLocation& location, std::string_view section,
               std::string_view key, std::string_view value) {
   const std::string_view bytes = file.bytes;
   if (location.key_found) {
@@ -128,7 +128,7 @@ bool WriteProfile(const std::string& path, std::string_view section, std::string
   if (content.state() == FileContent::State::kUnreadable) return false;
   const std::string_view bytes = content.bytes();
   const FileEncoding encoding = DetectFileEncoding(bytes);
-  const ProfileBytes file = DescribeFile(bytes, encoding);
+  const IniBytes file = DescribeFile(bytes, encoding);
 
   const auto plan = [&](FileEncoding text_encoding) -> std::optional<Edit> {
     const auto file_section = ToFileEncoding(section, encoding);
@@ -137,7 +137,7 @@ bool WriteProfile(const std::string& path, std::string_view section, std::string
     const auto new_key = ToFileEncoding(key, text_encoding);
     const auto new_value = ToFileEncoding(*line_value, text_encoding);
     if (!file_section || !file_key || !new_section || !new_key || !new_value) return std::nullopt;
-    const ProfileLocation location = FindProfileKey(file, *file_section, *file_key);
+    const IniLocation location = FindIniKey(file, *file_section, *file_key);
     return PlanEdit(file, location, *new_section, *new_key, *new_value);
   };
   std::optional<Edit> edit = plan(encoding);
@@ -164,13 +164,13 @@ bool WriteProfile(const std::string& path, std::string_view section, std::string
 
 }  // namespace
 
-std::string ReadProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, int max_length) {
-  return FindProfileString(path, section, key, max_length).value_or("");
+std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key,
+                          int max_length) {
+  return FindIniString(path, section, key, max_length).value_or("");
 }
 
-std::optional<std::string> FindProfileString(const std::string& path, std::string_view section,
-                                             std::string_view key, int max_length) {
+std::optional<std::string> FindIniString(const std::string& path, std::string_view section,
+                                         std::string_view key, int max_length) {
   try {
     const FileContent content = FileContent::Read(path);
     if (content.state() != FileContent::State::kRead) return std::nullopt;
@@ -179,8 +179,8 @@ std::optional<std::string> FindProfileString(const std::string& path, std::strin
     const auto file_section = ToFileEncoding(TrimBlanks(section), encoding);
     const auto file_key = ToFileEncoding(TrimBlanks(key), encoding);
     if (!file_section || !file_key) return std::nullopt;
-    const ProfileLocation location =
-        FindProfileKey(DescribeFile(bytes, encoding), *file_section, *file_key);
+    const IniLocation location =
+        FindIniKey(DescribeFile(bytes, encoding), *file_section, *file_key);
     if (!location.key_found) return std::nullopt;
     std::string_view raw = WithoutQuotes(
         bytes.substr(location.value_start, location.value_end - location.value_start));
@@ -195,8 +195,8 @@ std::optional<std::string> FindProfileString(const std::string& path, std::strin
   }
 }
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
+bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
+                    std::string_view value) {
   try {
     return WriteProfile(path, section, key, value);
   } catch (const std::bad_alloc&) {

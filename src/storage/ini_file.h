@@ -6,8 +6,8 @@
 
 namespace tavern {
 
-// The longest value, in GBK bytes, that ReadProfileString gives.
-inline constexpr int kMaxProfileValueLength = 10239;
+// The longest value, in GBK bytes, that ReadIniString gives.
+inline constexpr int kMaxIniValueLength = 10239;
 
 // The value of `key` in `section` of the INI file at `path`, as UTF-8.
 // Section and key names match without regard to ASCII case; blanks around
@@ -17,13 +17,12 @@ inline constexpr int kMaxProfileValueLength = 10239;
 // `max_length` GBK bytes, never inside a character, and it ends at a NUL byte.
 // The file is read as UTF-8 or GB18030, whichever it holds; a byte that is
 // no character of it reads as U+FFFD.
-std::string ReadProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, int max_length = kMaxProfileValueLength);
-// The value of `key` as ReadProfileString reads it, or nullopt when the file
+std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key,
+                          int max_length = kMaxIniValueLength);
+// The value of `key` as ReadIniString reads it, or nullopt when the file
 // cannot be read or holds no such key: an empty value is a value.
-std::optional<std::string> FindProfileString(const std::string& path, std::string_view section,
-                                             std::string_view key,
-                                             int max_length = kMaxProfileValueLength);
+std::optional<std::string> FindIniString(const std::string& path, std::string_view section,
+                                         std::string_view key, int max_length = kMaxIniValueLength);
 
 // Sets `key` in `section` of the INI file at `path` to `value` (UTF-8),
 // creating the file, the section or the key as needed. Only the key's line
@@ -39,7 +38,7 @@ std::optional<std::string> FindProfileString(const std::string& path, std::strin
 // and LF in it becomes one space. A value or name that is not well-formed
 // UTF-8, or a name the reader would not find again (empty, holding a line
 // break, a key holding `=` or starting with `[` or `;`), gives false.
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value);
+bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
+                    std::string_view value);
 
 }  // namespace tavern

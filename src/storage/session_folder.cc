@@ -1,4 +1,4 @@
-#include "profile/session_folder.h"
+#include "storage/session_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <map>
 #include <random>
 
-#include "profile/profile_file.h"
+#include "storage/atomic_file.h"
 
 namespace tavern {
 namespace {

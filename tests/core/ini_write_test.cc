@@ -17,17 +17,17 @@
 
 #include "core/case_name.h"
 
-#include "core/profile_test_files.h"
-#include "profile/profile.h"
-#include "profile/profile_file.h"
+#include "core/ini_test_files.h"
+#include "storage/atomic_file.h"
+#include "storage/ini_file.h"
 
 namespace tavern {
 namespace {
 
-using profile_test::ScratchDirectory;
+using ini_test::ScratchDirectory;
 
 // GBK spellings.
-const std::string kHome(profile_test::kGbkHomeSection);
+const std::string kHome(ini_test::kGbkHomeSection);
 const std::string kGbkChinese = "\xD6\xD0\xCE\xC4";  // 中文
 const std::string kGbkOther = "\xC6\xE4\xCB\xFB";    // 其他
 const std::string kGbkNote = "\xD7\xA2\xCA\xCD";     // 注释
@@ -44,23 +44,23 @@ struct WriteCase {
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileWriteCases : public ::testing::TestWithParam<WriteCase> {};
+class IniWriteCases : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(ProfileWriteCases, ChangesOnlyTheKeysLineAndReadsBack) {
+TEST_P(IniWriteCases, ChangesOnlyTheKeysLineAndReadsBack) {
   const WriteCase& c = GetParam();
   ScratchDirectory directory;
   if (c.before) directory.Write("config.ini", *c.before);
   const std::string path = directory.Path("config.ini");
 
-  ASSERT_TRUE(WriteProfileString(path, c.section, c.key, c.value));
+  ASSERT_TRUE(WriteIniString(path, c.section, c.key, c.value));
 
   EXPECT_EQ(directory.Read("config.ini"), c.after);
-  EXPECT_EQ(ReadProfileString(path, c.section, c.key), c.read_back);
+  EXPECT_EQ(ReadIniString(path, c.section, c.key), c.read_back);
   EXPECT_EQ(directory.Entries(), std::set<std::string>{"config.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Placement, ProfileWriteCases,
+    Placement, IniWriteCases,
     ::testing::Values(
         WriteCase{"NewFile", std::nullopt, "http://a/", "[" + kHome + "]\r\nhomepage=http://a/\r\n",
                   "http://a/"},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
-    Encodings, ProfileWriteCases,
+    Encodings, IniWriteCases,
     ::testing::Values(
         WriteCase{"NewFileIsGbk", std::nullopt, "http://a/中文",
                   "[" + kHome + "]\r\nhomepage=http://a/" + kGbkChinese + "\r\n", "http://a/中文"},
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, ProfileWriteCases,
+    Values, IniWriteCases,
     ::testing::Values(
         WriteCase{"EmptyValueKeepsTheKey", "[" + kHome + "]\r\nhomepage=http://old/\r\n", "",
                   "[" + kHome + "]\r\nhomepage=\r\n", ""},
@@ -156,22 +156,22 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileWriteRefusals : public ::testing::TestWithParam<RefusedCase> {};
+class IniWriteRefusals : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(ProfileWriteRefusals, GiveFalseAndLeaveTheFile) {
+TEST_P(IniWriteRefusals, GiveFalseAndLeaveTheFile) {
   const RefusedCase& c = GetParam();
   ScratchDirectory directory;
   const std::string before = "[" + kHome + "]\r\nhomepage=http://old/\r\n";
   directory.Write("config.ini", before);
 
-  EXPECT_FALSE(WriteProfileString(directory.Path("config.ini"), c.section, c.key, c.value));
+  EXPECT_FALSE(WriteIniString(directory.Path("config.ini"), c.section, c.key, c.value));
 
   EXPECT_EQ(directory.Read("config.ini"), before);
   EXPECT_EQ(directory.Entries(), std::set<std::string>{"config.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ProfileWriteRefusals,
+    Texts, IniWriteRefusals,
     ::testing::Values(RefusedCase{"ValueNotUtf8", "主页", "homepage", "http://a/\xFF"},
                       RefusedCase{"SectionNotUtf8", "\xD6\xF7", "homepage", "http://a/"},
                       RefusedCase{"EmptyKey", "主页", " ", "http://a/"},
@@ -185,15 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
 // 小 in GBK (D0 A1) is also well-formed UTF-8; the old value's 中 (D6 D0) is
 // what makes the file read as GBK. Without it the comment would read as
 // another letter, so the write is refused.
-TEST(ProfileWrite, ChangeThatWouldMakeTheFileReadAsUtf8GivesFalse) {
+TEST(IniWrite, ChangeThatWouldMakeTheFileReadAsUtf8GivesFalse) {
   ScratchDirectory directory;
   const std::string before = "; \xD0\xA1\r\n[s]\r\nk=\xD6\xD0\r\n";
   directory.Write("config.ini", before);
 
-  EXPECT_FALSE(WriteProfileString(directory.Path("config.ini"), "s", "k", "http://a/"));
+  EXPECT_FALSE(WriteIniString(directory.Path("config.ini"), "s", "k", "http://a/"));
 
   EXPECT_EQ(directory.Read("config.ini"), before);
-  EXPECT_EQ(ReadProfileString(directory.Path("config.ini"), "s", "k"), "中");
+  EXPECT_EQ(ReadIniString(directory.Path("config.ini"), "s", "k"), "中");
 }
 
 // Takes the capabilities that let root write whatever the permission bits
@@ -244,9 +244,9 @@ struct UnwritableCase {
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileWriteUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+class IniWriteUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
 
-TEST_P(ProfileWriteUnwritable, GivesFalseAndLeavesTheFolderAsItWas) {
+TEST_P(IniWriteUnwritable, GivesFalseAndLeavesTheFolderAsItWas) {
   const UnwritableCase& c = GetParam();
   ScratchDirectory directory;
   const std::string path = c.prepare(directory);
@@ -259,7 +259,7 @@ TEST_P(ProfileWriteUnwritable, GivesFalseAndLeavesTheFolderAsItWas) {
   {
     WithoutFileOverride as_a_user;
     writable = MayReplaceFile(path);
-    written = WriteProfileString(path, "主页", "homepage", "http://a/");
+    written = WriteIniString(path, "主页", "homepage", "http://a/");
   }
 
   chmod(folder.c_str(), 0755);
@@ -270,7 +270,7 @@ TEST_P(ProfileWriteUnwritable, GivesFalseAndLeavesTheFolderAsItWas) {
 
 const std::string kOldHome = "[" + kHome + "]\r\nhomepage=http://old/\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Paths, ProfileWriteUnwritable,
+INSTANTIATE_TEST_SUITE_P(Paths, IniWriteUnwritable,
                          ::testing::Values(UnwritableCase{"ThroughAFile",
                                                           [](const ScratchDirectory& d) {
                                                             d.Write("plain", "not a directory");
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ProfileWriteUnwritable,
                          CaseName());
 
 // Lets writes beyond a few bytes fail, as on a full disk, for one test.
-class ProfileWriteFullDisk : public ::testing::Test {
+class IniWriteFullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit_), 0);
@@ -324,7 +324,7 @@ class ProfileWriteFullDisk : public ::testing::Test {
   sighandler_t saved_handler_ = SIG_DFL;
 };
 
-TEST_F(ProfileWriteFullDisk, FailedWriteKeepsTheFileAndLeavesNothingBehind) {
+TEST_F(IniWriteFullDisk, FailedWriteKeepsTheFileAndLeavesNothingBehind) {
   ScratchDirectory directory;
   const std::string before =
       "[" + kHome + "]\r\nhomepage=http://old/\r\n; " + std::string(64 * 1024, 'x') + "\r\n";
@@ -332,7 +332,7 @@ TEST_F(ProfileWriteFullDisk, FailedWriteKeepsTheFileAndLeavesNothingBehind) {
   LimitFileSize(4096);
 
   const bool written =
-      WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://new/");
+      WriteIniString(directory.Path("config.ini"), "主页", "homepage", "http://new/");
   Unlimit();
 
   EXPECT_FALSE(written);
@@ -346,34 +346,34 @@ mode_t PermissionsOf(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-TEST(ProfileWrite, KeepsThePermissionsOfTheFile) {
+TEST(IniWrite, KeepsThePermissionsOfTheFile) {
   ScratchDirectory directory;
   directory.Write("config.ini", "[" + kHome + "]\r\nhomepage=http://old/\r\n");
   ASSERT_EQ(chmod(directory.Path("config.ini").c_str(), 0640), 0);
 
-  ASSERT_TRUE(WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
+  ASSERT_TRUE(WriteIniString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
 
   EXPECT_EQ(PermissionsOf(directory.Path("config.ini")), 0640u);
 }
 
-TEST(ProfileWrite, NewFileGetsThePermissionsOfTheUmask) {
+TEST(IniWrite, NewFileGetsThePermissionsOfTheUmask) {
   ScratchDirectory directory;
   const mode_t saved = umask(027);
 
   const bool written =
-      WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/");
+      WriteIniString(directory.Path("config.ini"), "主页", "homepage", "http://a/");
   umask(saved);
 
   ASSERT_TRUE(written);
   EXPECT_EQ(PermissionsOf(directory.Path("config.ini")), 0640u);
 }
 
-TEST(ProfileWrite, SymbolicLinkKeepsPointingAtTheFile) {
+TEST(IniWrite, SymbolicLinkKeepsPointingAtTheFile) {
   ScratchDirectory directory;
   directory.Write("real.ini", "[" + kHome + "]\r\nhomepage=http://old/\r\n");
   std::filesystem::create_symlink("real.ini", directory.Path("config.ini"));
 
-  ASSERT_TRUE(WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
+  ASSERT_TRUE(WriteIniString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
 
   EXPECT_TRUE(std::filesystem::is_symlink(directory.Path("config.ini")));
   EXPECT_EQ(directory.Read("real.ini"), "[" + kHome + "]\r\nhomepage=http://a/\r\n");
@@ -388,18 +388,18 @@ struct WritableCase {
 
 void PrintTo(const WritableCase& c, std::ostream* out) { *out << c.name; }
 
-class ProfileWriteWritable : public ::testing::TestWithParam<WritableCase> {};
+class IniWriteWritable : public ::testing::TestWithParam<WritableCase> {};
 
-TEST_P(ProfileWriteWritable, IsToldBeforehandAndWritten) {
+TEST_P(IniWriteWritable, IsToldBeforehandAndWritten) {
   ScratchDirectory directory;
   const std::string path = GetParam().prepare(directory);
   WithoutFileOverride as_a_user;
   EXPECT_TRUE(MayReplaceFile(path));
-  EXPECT_TRUE(WriteProfileString(path, "主页", "homepage", "http://a/"));
+  EXPECT_TRUE(WriteIniString(path, "主页", "homepage", "http://a/"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, ProfileWriteWritable,
+    Paths, IniWriteWritable,
     ::testing::Values(WritableCase{"AFile",
                                    [](const ScratchDirectory& d) {
                                      d.Write("config.ini", kOldHome);
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     CaseName());
 
-TEST(ProfileWrite, ALinkIntoAFolderThatMayNotBeWrittenIsNotWritable) {
+TEST(IniWrite, ALinkIntoAFolderThatMayNotBeWrittenIsNotWritable) {
   ScratchDirectory directory;
   mkdir(directory.Path("etc").c_str(), 0755);
   directory.Write("etc/config.ini", kOldHome);
@@ -439,14 +439,14 @@ TEST(ProfileWrite, ALinkIntoAFolderThatMayNotBeWrittenIsNotWritable) {
   EXPECT_FALSE(writable);
 }
 
-TEST(ProfileWrite, LargeFileKeepsEveryOtherByte) {
+TEST(IniWrite, LargeFileKeepsEveryOtherByte) {
   ScratchDirectory directory;
   std::string head = "[" + kHome + "]\r\nhomepage=";
   std::string tail = "\r\n";
   while (tail.size() < (8u << 20)) tail += "filler=" + std::string(100, 'x') + "\r\n";
   directory.Write("config.ini", head + "http://old/" + tail);
 
-  ASSERT_TRUE(WriteProfileString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
+  ASSERT_TRUE(WriteIniString(directory.Path("config.ini"), "主页", "homepage", "http://a/"));
 
   EXPECT_TRUE(directory.Read("config.ini") == head + "http://a/" + tail);
 }

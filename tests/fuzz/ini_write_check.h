@@ -1,6 +1,6 @@
 #pragma once
 
-// What a call of WriteProfileString must leave behind, checked from the
+// What a call of WriteIniString must leave behind, checked from the
 // outside: the file before and after, and what the reader finds in them.
 // Shared by the writer's fuzz target and its property test.
 
@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "profile/profile.h"
+#include "storage/ini_file.h"
 #include "text/encoding.h"
 #include "text/utf8.h"
 
-namespace tavern::profile_check {
+namespace tavern::ini_check {
 
 // A section and key to look up.
 using NamePair = std::pair<std::string, std::string>;
@@ -226,7 +226,7 @@ class WriteCheck {
   WriteCheck(std::string path, std::vector<NamePair> probes)
       : path_(std::move(path)), before_(ReadWholeFile(path_)), probes_(std::move(probes)) {
     for (const auto& [section, key] : probes_) {
-      probe_values_.push_back(ReadProfileString(path_, section, key, INT_MAX));
+      probe_values_.push_back(ReadIniString(path_, section, key, INT_MAX));
     }
   }
 
@@ -260,13 +260,13 @@ class WriteCheck {
     } else if (std::string lines = CheckLines("", *after); !lines.empty()) {
       return lines;
     }
-    const std::string read_back = ReadProfileString(path_, section, key, INT_MAX);
+    const std::string read_back = ReadIniString(path_, section, key, INT_MAX);
     if (read_back != ValueAsReadBack(value)) return "reads back as '" + read_back + "'";
     const NamePair written_pair{FoldedName(section), FoldedName(key)};
     for (std::size_t i = 0; i < probes_.size(); ++i) {
       const auto& [probe_section, probe_key] = probes_[i];
       if (NamePair{FoldedName(probe_section), FoldedName(probe_key)} == written_pair) continue;
-      if (ReadProfileString(path_, probe_section, probe_key, INT_MAX) != probe_values_[i]) {
+      if (ReadIniString(path_, probe_section, probe_key, INT_MAX) != probe_values_[i]) {
         return "the value of [" + probe_section + "] " + probe_key + " changed";
       }
     }
@@ -292,4 +292,4 @@ class WriteCheck {
   std::vector<std::string> probe_values_;
 };
 
-}  // namespace tavern::profile_check
+}  // namespace tavern::ini_check

@@ -1,4 +1,4 @@
-// Times the INI profile reader and writer on files of 100 MB: garbage, a file
+// Times the config.ini reader and writer on files of 100 MB: garbage, a file
 // of ordinary lines with the key at its end, and a key whose value line is
 // the whole file. Prints the best and the median of several runs.
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/profile.h"
+#include "storage/ini_file.h"
 
 namespace {
 
@@ -66,12 +66,12 @@ void Time(const char* what, const std::function<std::size_t()>& task) {
 }  // namespace
 
 int main() {
-  std::string folder = (std::filesystem::temp_directory_path() / "tavern-profile-bench-XXXXXX");
+  std::string folder = (std::filesystem::temp_directory_path() / "tavern-ini-bench-XXXXXX");
   if (mkdtemp(folder.data()) == nullptr) return 1;
   const std::string path = folder + "/config.ini";
   std::printf("files of %zu MiB in %s, %d runs each\n", kFileSize >> 20, folder.c_str(), kRuns);
 
-  const auto read = [&] { return tavern::ReadProfileString(path, "主页", "homepage").size(); };
+  const auto read = [&] { return tavern::ReadIniString(path, "主页", "homepage").size(); };
 
   WriteFile(path, Garbage());
   Time("read, garbage (gives empty)", read);
@@ -80,7 +80,7 @@ int main() {
   Time("read, ordinary lines, key at the end", read);
   Time("write, ordinary lines, key at the end", [&] {
     return static_cast<std::size_t>(
-        tavern::WriteProfileString(path, "主页", "homepage", "http://example.org/new/"));
+        tavern::WriteIniString(path, "主页", "homepage", "http://example.org/new/"));
   });
 
   WriteFile(path, OneLongValue());
