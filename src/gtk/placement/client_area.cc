@@ -3,9 +3,8 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
-
-#include "gtk/placement/placement.h"
 
 namespace tavern::gtk {
 
@@ -13,10 +12,10 @@ ClientArea::ClientArea() { set_name("tavern-client-area"); }
 
 ClientArea::~ClientArea() { pending_report_.disconnect(); }
 
-void ClientArea::Put(GtkWidget* widget, const Placement& placement) {
-  placements_[widget] = &placement;
-  const Rect place = placement.rect();
-  gtk_fixed_put(gobj(), widget, place.left, place.top);
+void ClientArea::Put(GtkWidget* widget, PlaceOf place) {
+  const Rect now = place();
+  places_[widget] = std::move(place);
+  gtk_fixed_put(gobj(), widget, now.left, now.top);
   if (alone_ != nullptr) {
     gtk_widget_set_child_visible(widget, false);
     hidden_.push_back(widget);
@@ -24,7 +23,7 @@ void ClientArea::Put(GtkWidget* widget, const Placement& placement) {
 }
 
 void ClientArea::Take(GtkWidget* widget) {
-  if (placements_.count(widget) == 0) return;
+  if (places_.count(widget) == 0) return;
   gtk_container_remove(GTK_CONTAINER(gobj()), widget);
 }
 
@@ -32,9 +31,9 @@ void ClientArea::Relayout() { queue_resize(); }
 
 void ClientArea::ShowAlone(GtkWidget* widget) {
   ShowAll();
-  if (placements_.count(widget) == 0) return;
+  if (places_.count(widget) == 0) return;
   alone_ = widget;
-  for (const auto& [child, placement] : placements_) {
+  for (const auto& [child, place] : places_) {
     if (child == widget || !gtk_widget_get_child_visible(child)) continue;
     gtk_widget_set_child_visible(child, false);
     hidden_.push_back(child);
@@ -46,7 +45,7 @@ void ClientArea::ShowAll() {
   if (alone_ == nullptr) return;
   alone_ = nullptr;
   for (GtkWidget* child : hidden_) {
-    if (placements_.count(child) != 0) gtk_widget_set_child_visible(child, true);
+    if (places_.count(child) != 0) gtk_widget_set_child_visible(child, true);
   }
   hidden_.clear();
   queue_resize();
@@ -96,12 +95,12 @@ void ClientArea::on_size_allocate(Gtk::Allocation& allocation) {
   }
   allocated_ = true;
   laid_out_ = {allocation.get_width(), allocation.get_height()};
-  for (const auto& [widget, placement] : placements_) {
+  for (const auto& [widget, place_of] : places_) {
     if (!gtk_widget_get_visible(widget)) continue;
     // GTK wants every child measured before it is given a size.
     GtkRequisition ignored;
     gtk_widget_get_preferred_size(widget, &ignored, nullptr);
-    const Rect place = placement->rect();
+    const Rect place = place_of();
     GtkAllocation child{allocation.get_x() + place.left, allocation.get_y() + place.top,
                         std::max(1, place.width), std::max(1, place.height)};
     gtk_widget_size_allocate(widget, &child);
@@ -118,7 +117,7 @@ void ClientArea::on_size_allocate(Gtk::Allocation& allocation) {
 }
 
 void ClientArea::on_remove(Gtk::Widget* widget) {
-  placements_.erase(widget->gobj());
+  places_.erase(widget->gobj());
   std::erase(hidden_, widget->gobj());
   if (alone_ == widget->gobj()) ShowAll();
   if (front_page_ == widget->gobj()) front_page_ = nullptr;

@@ -12,18 +12,19 @@
 
 namespace tavern::gtk {
 
-class Placement;
-
 // A window's client area: places each component's widget exactly at the
-// place its Placement gives, whatever the widget would like. Its own
+// place it is given, whatever the widget would like. Its own
 // preferred size is zero, so it never keeps the window from shrinking.
 class ClientArea : public Gtk::Fixed {
  public:
   ClientArea();
   ~ClientArea() override;
 
-  // Puts `widget` into the area at the place `placement` gives.
-  void Put(GtkWidget* widget, const Placement& placement);
+  // Where a child sits now, in client coordinates; asked at each layout.
+  using PlaceOf = std::function<Rect()>;
+
+  // Puts `widget` into the area at the place that `place` gives.
+  void Put(GtkWidget* widget, PlaceOf place);
   // Takes `widget` out of the area.
   void Take(GtkWidget* widget);
   // Lays the children out again after a place changed.
@@ -67,7 +68,7 @@ class ClientArea : public Gtk::Fixed {
  private:
   void ReportSizeIfChanged();
 
-  std::map<GtkWidget*, const Placement*> placements_;
+  std::map<GtkWidget*, PlaceOf> places_;
   GtkWidget* alone_ = nullptr;
   // The children put out of sight by ShowAlone, to be shown again.
   std::vector<GtkWidget*> hidden_;

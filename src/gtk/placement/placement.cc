@@ -1,7 +1,5 @@
 #include "gtk/placement/placement.h"
 
-#include "gtk/placement/client_area.h"
-
 namespace tavern::gtk {
 
 Placement::Placement(ClientArea& area, Rect place, Dock dock, bool visible)
@@ -11,7 +9,7 @@ Placement::~Placement() { Detach(); }
 
 void Placement::Attach(GtkWidget* widget) {
   widget_ = widget;
-  area_.Put(widget, *this);
+  area_.Put(widget, [this] { return rect(); });
   gtk_widget_set_visible(widget, visible_);
 }
 

@@ -8,10 +8,9 @@
 
 #include "components/component_ref.h"
 #include "components/window_definition.h"
+#include "gtk/placement/client_area.h"
 
 namespace tavern::gtk {
-
-class ClientArea;
 
 // Where one component sits in its window's client area and whether it is
 // shown. A docked component spans the area's width at its top or bottom
