@@ -40,6 +40,14 @@ void MainWindowEvents::OnTabRightClicked(const std::string& component, int index
   if (auto* w = window(); w && component == kTabStripName) ShowTabMenu(*w, index);
 }
 
+void MainWindowEvents::OnTabMiddleClicked(const std::string& component, int index) {
+  if (auto* w = window(); w && component == kTabStripName) CloseClickedTab(*w, index);
+}
+
+void MainWindowEvents::OnLinkDropped(const std::string& component, const std::string& address) {
+  if (auto* w = window(); w && component == kTabStripName) OpenPage(*w, address);
+}
+
 void MainWindowEvents::OnToolbarButtonClicked(const std::string& component, int index) {
   if (auto* w = window(); w && component == kToolbarName) RunToolbarButton(*w, index);
 }

@@ -24,6 +24,8 @@ class MainWindowEvents : public WindowEvents {
   void OnCharInput(const std::string& component, int character) override;
   void OnCurrentTabChanged(const std::string& component) override;
   void OnTabRightClicked(const std::string& component, int index) override;
+  void OnTabMiddleClicked(const std::string& component, int index) override;
+  void OnLinkDropped(const std::string& component, const std::string& address) override;
   void OnToolbarButtonClicked(const std::string& component, int index) override;
   void OnToolbarDropDown(const std::string& component, int index, Point below) override;
   void OnMenuItemSelected(int item) override;

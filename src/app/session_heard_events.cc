@@ -42,6 +42,16 @@ void SessionHeardEvents::OnTabRightClicked(const std::string& component, int ind
   session_.Changed();
 }
 
+void SessionHeardEvents::OnTabMiddleClicked(const std::string& component, int index) {
+  handlers_.OnTabMiddleClicked(component, index);
+  session_.Changed();
+}
+
+void SessionHeardEvents::OnLinkDropped(const std::string& component, const std::string& address) {
+  handlers_.OnLinkDropped(component, address);
+  session_.Changed();
+}
+
 void SessionHeardEvents::OnToolbarButtonClicked(const std::string& component, int index) {
   handlers_.OnToolbarButtonClicked(component, index);
   session_.Changed();

@@ -18,6 +18,9 @@ class BrowserList {
   // The index of `box`, if the list holds it.
   std::optional<int> IndexOf(ComponentRef box) const;
   void Append(ComponentRef box) { boxes_.push_back(box); }
+  // Moves element `from` to index `to`, both 1 to size(); the elements
+  // between move by one.
+  void Move(int from, int to);
   // Removes element k, 1 <= k <= size(); later elements move down by one.
   void RemoveAt(int k) { boxes_.erase(boxes_.begin() + (k - 1)); }
   // Empties the list and gives its storage back.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "browsing/closed_tabs.h"
 #include "browsing/new_window_budget.h"
 #include "browsing/shared_state.h"
 #include "components/window_platform.h"
@@ -32,6 +33,7 @@ class BrowserWindow {
   int menu_item(const char* caption) const;
 
   NewWindowBudget new_windows;
+  ClosedTabs closed_tabs;
 
  private:
   BrowserWindow(WindowPlatform& platform, SharedState& state, int32_t window_id)

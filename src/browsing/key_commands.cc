@@ -5,6 +5,8 @@
 #include "browsing/browser_lookup.h"
 #include "browsing/commands.h"
 #include "browsing/main_window_definition.h"
+#include "browsing/tab_closing.h"
+#include "browsing/tab_keys.h"
 
 namespace tavern {
 namespace {
@@ -12,7 +14,18 @@ namespace {
 // Where the focus must be for a key to count.
 enum class Reach { kAnywhere, kPageOrAddressBox, kPage };
 
-enum class Action { kToolbarButton, kPageCommand, kTextSizeStep };
+enum class Action {
+  kToolbarButton,
+  kPageCommand,
+  kTextSizeStep,
+  kTextSize,
+  kCloseTab,
+  kReopenTab,
+  kTabStep,
+  kPageTab,
+  kAddressBox,
+  kSwitchFocus,
+};
 
 struct KeyCommand {
   WindowKey key;
@@ -48,6 +61,44 @@ constexpr std::array kKeyCommands{
                Action::kTextSizeStep, 1},
     KeyCommand{WindowKey::kCtrlWheelDown, KeyOffer::kBeforeControl, Reach::kPage,
                Action::kTextSizeStep, -1},
+    // The keys of the tabs and the address box are the window's wherever the
+    // focus is, as in every browser: no page keeps them, and the address box's
+    // own keys and the toolkit's focus keys do not see them.
+    KeyCommand{WindowKey::kCtrlW, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kCloseTab, 0},
+    KeyCommand{WindowKey::kCtrlShiftT, KeyOffer::kBeforeControl, Reach::kAnywhere,
+               Action::kReopenTab, 0},
+    KeyCommand{WindowKey::kCtrlTab, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kTabStep,
+               1},
+    KeyCommand{WindowKey::kCtrlShiftTab, KeyOffer::kBeforeControl, Reach::kAnywhere,
+               Action::kTabStep, -1},
+    KeyCommand{WindowKey::kCtrlPageDown, KeyOffer::kBeforeControl, Reach::kAnywhere,
+               Action::kTabStep, 1},
+    KeyCommand{WindowKey::kCtrlPageUp, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kTabStep,
+               -1},
+    KeyCommand{WindowKey::kCtrlT, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kAddressBox,
+               0},
+    KeyCommand{WindowKey::kCtrlL, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kAddressBox,
+               0},
+    KeyCommand{WindowKey::kAltD, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kAddressBox,
+               0},
+    KeyCommand{WindowKey::kF6, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kSwitchFocus, 0},
+    // A page may use these itself (an editor's headings, a map's zoom).
+    KeyCommand{WindowKey::kCtrl1, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 1},
+    KeyCommand{WindowKey::kCtrl2, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 2},
+    KeyCommand{WindowKey::kCtrl3, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 3},
+    KeyCommand{WindowKey::kCtrl4, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 4},
+    KeyCommand{WindowKey::kCtrl5, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 5},
+    KeyCommand{WindowKey::kCtrl6, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 6},
+    KeyCommand{WindowKey::kCtrl7, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 7},
+    KeyCommand{WindowKey::kCtrl8, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 8},
+    KeyCommand{WindowKey::kCtrl9, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab,
+               kLastPageTab},
+    KeyCommand{WindowKey::kCtrlPlus, KeyOffer::kLeftByControl, Reach::kAnywhere,
+               Action::kTextSizeStep, 1},
+    KeyCommand{WindowKey::kCtrlMinus, KeyOffer::kLeftByControl, Reach::kAnywhere,
+               Action::kTextSizeStep, -1},
+    KeyCommand{WindowKey::kCtrl0, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kTextSize,
+               kMediumFontSize},
 };
 
 bool Reaches(Reach reach, const std::string& focus) {
@@ -62,7 +113,7 @@ bool Reaches(Reach reach, const std::string& focus) {
   return false;
 }
 
-void Run(BrowserWindow& window, const KeyCommand& command) {
+void Run(BrowserWindow& window, const std::string& focus, const KeyCommand& command) {
   switch (command.action) {
     case Action::kToolbarButton:
       // As a click on the button, which a disabled button does not take.
@@ -74,6 +125,20 @@ void Run(BrowserWindow& window, const KeyCommand& command) {
       if (window.state().BrowserBoxes.empty()) return;
       return SetTextSize(window,
                          ClampFontSize(CurrentWebView(window).FontSize() + command.argument));
+    case Action::kTextSize:
+      return SetTextSize(window, command.argument);
+    case Action::kCloseTab:
+      return CloseCurrentPage(window);
+    case Action::kReopenTab:
+      return ReopenClosedTab(window);
+    case Action::kTabStep:
+      return ShowPageTabAfter(window, command.argument);
+    case Action::kPageTab:
+      return ShowPageTab(window, command.argument);
+    case Action::kAddressBox:
+      return FocusAddressBox(window);
+    case Action::kSwitchFocus:
+      return SwitchFocus(window, focus);
   }
 }
 
@@ -82,7 +147,7 @@ void Run(BrowserWindow& window, const KeyCommand& command) {
 bool RunKeyCommand(BrowserWindow& window, const std::string& focus, WindowKey key, KeyOffer offer) {
   for (const KeyCommand& command : kKeyCommands) {
     if (command.key != key || command.offer != offer || !Reaches(command.reach, focus)) continue;
-    Run(window, command);
+    Run(window, focus, command);
     return true;
   }
   return false;

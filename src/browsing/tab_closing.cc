@@ -1,5 +1,7 @@
 #include "browsing/tab_closing.h"
 
+#include <utility>
+
 #include "browsing/browser_lookup.h"
 #include "browsing/main_window_definition.h"
 #include "browsing/page_layout.h"
@@ -12,6 +14,11 @@ void ShowTabMenu(BrowserWindow& window, int /*tab_index*/) {
                               {pointer.x + kPopupOffset, pointer.y + kPopupOffset});
 }
 
+void CloseClickedTab(BrowserWindow& window, int tab_index) {
+  if (tab_index < 1 || tab_index > window.state().BrowserBoxes.size()) return;
+  ClosePage(window, tab_index);
+}
+
 void CloseCurrentPage(BrowserWindow& window) {
   if (window.state().BrowserBoxes.empty()) return;
   ClosePage(window, window.tab_strip().CurrentTab());
@@ -19,6 +26,12 @@ void CloseCurrentPage(BrowserWindow& window) {
 
 void ClosePage(BrowserWindow& window, int k) {
   const ComponentRef box = BrowserBoxAt(window, k);
+  if (const WebView* page = window.platform().Get<WebView>(box)) {
+    ClosedTab closed{k, page->url(), page->SessionState()};
+    if (!closed.address.empty() || !closed.saved_state.empty()) {
+      window.closed_tabs.Add(std::move(closed));
+    }
+  }
   window.platform().DestroyComponent(box);
   window.new_windows.Forget(box);
   window.state().BrowserBoxes.RemoveAt(k);

@@ -14,6 +14,8 @@ class EditBox : public Component {
   virtual std::string text() const = 0;
   // Replaces the whole text; raises no character event.
   virtual void set_text(std::string_view text) = 0;
+  // Takes the keyboard focus with the whole text selected.
+  virtual void FocusAndSelectAll() = 0;
 };
 
 }  // namespace tavern

@@ -1,5 +1,7 @@
 #include "components/tab_strip.h"
 
+#include <algorithm>
+
 #include <utility>
 
 namespace tavern {
@@ -65,6 +67,38 @@ void TabStrip::RightClickTab(int index) {
   if (CanBeCurrent(index) && tab_right_clicked_) tab_right_clicked_(index);
 }
 
+void TabStrip::MiddleClickTab(int index) {
+  if (CanBeCurrent(index) && tab_middle_clicked_) tab_middle_clicked_(index);
+}
+
+bool TabStrip::MoveTab(int from, int to) {
+  const auto run_time = [this](int index) {
+    return index >= 0 && index < TabCount() && tab(index).origin == Origin::kRunTime;
+  };
+  if (!run_time(from) || !run_time(to)) return false;
+  if (from == to) return true;
+  const int before = current_;
+  const auto first = tabs_.begin();
+  if (from < to) {
+    std::rotate(first + from, first + from + 1, first + to + 1);
+    if (current_ == from) {
+      current_ = to;
+    } else if (current_ > from && current_ <= to) {
+      --current_;
+    }
+  } else {
+    std::rotate(first + to, first + from, first + from + 1);
+    if (current_ == from) {
+      current_ = to;
+    } else if (current_ >= to && current_ < from) {
+      ++current_;
+    }
+  }
+  NotifyChanged();
+  if (current_ != before && current_tab_changed_) current_tab_changed_();
+  return true;
+}
+
 bool TabStrip::CanBeCurrent(int index) const {
   return index >= 0 && index < TabCount() && !tab(index).hidden;
 }
@@ -75,6 +109,10 @@ void TabStrip::set_current_tab_changed_handler(std::function<void()> handler) {
 
 void TabStrip::set_tab_right_clicked_handler(std::function<void(int)> handler) {
   tab_right_clicked_ = std::move(handler);
+}
+
+void TabStrip::set_tab_middle_clicked_handler(std::function<void(int)> handler) {
+  tab_middle_clicked_ = std::move(handler);
 }
 
 void TabStrip::set_changed_observer(std::function<void()> observer) {

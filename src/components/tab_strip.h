@@ -47,6 +47,13 @@ class TabStrip {
   void SetCurrentTab(int index);
   // Raises the right-click event for a tab that is drawn; nothing otherwise.
   void RightClickTab(int index);
+  // Raises the middle-click event for a tab that is drawn; nothing otherwise.
+  void MiddleClickTab(int index);
+  // Moves run-time tab `from` to index `to`, the tabs between moving by one;
+  // the current tab stays the same tab, and a change of its index raises the
+  // current-tab event. False, changing nothing, for an index out of range or
+  // a form tab on either side.
+  bool MoveTab(int from, int to);
 
   int TabCount() const { return static_cast<int>(tabs_.size()); }
   // The tab at `index`, which must be in range.
@@ -60,6 +67,8 @@ class TabStrip {
   void set_current_tab_changed_handler(std::function<void()> handler);
   // Raised with the tab's index when the right button is released over it.
   void set_tab_right_clicked_handler(std::function<void(int)> handler);
+  // Raised with the tab's index when the middle button is released over it.
+  void set_tab_middle_clicked_handler(std::function<void(int)> handler);
   // For views: called after every change of tabs, captions, hidden flags or
   // the current index, before the events that change raises.
   void set_changed_observer(std::function<void()> observer);
@@ -76,6 +85,7 @@ class TabStrip {
   std::size_t run_time_tabs_ = 0;
   std::function<void()> current_tab_changed_;
   std::function<void(int)> tab_right_clicked_;
+  std::function<void(int)> tab_middle_clicked_;
   std::function<void()> changed_;
 };
 

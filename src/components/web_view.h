@@ -65,6 +65,10 @@ class WebPage {
 // A web view: a placed component that shows one page. Its events reach the
 // handlers of the window it lives in (WindowEvents), with the view as the
 // event source.
-class WebView : public Component, public WebPage {};
+class WebView : public Component, public WebPage {
+ public:
+  // Gives the keyboard focus to the page.
+  virtual void FocusPage() = 0;
+};
 
 }  // namespace tavern

@@ -32,6 +32,30 @@ enum class WindowKey {
   // over a page, with Ctrl held.
   kCtrlWheelUp,
   kCtrlWheelDown,
+  // The keys of the tabs, the address box and the text size; kCtrl1 to
+  // kCtrl9 in order.
+  kCtrlW,
+  kCtrlT,
+  kCtrlShiftT,
+  kCtrlTab,
+  kCtrlShiftTab,
+  kCtrlPageDown,
+  kCtrlPageUp,
+  kCtrl1,
+  kCtrl2,
+  kCtrl3,
+  kCtrl4,
+  kCtrl5,
+  kCtrl6,
+  kCtrl7,
+  kCtrl8,
+  kCtrl9,
+  kCtrlL,
+  kAltD,
+  kF6,
+  kCtrlPlus,
+  kCtrlMinus,
+  kCtrl0,
 };
 
 // When a key is offered to the handlers. Each key is offered first before
@@ -66,6 +90,10 @@ class WindowEvents {
   virtual void OnCurrentTabChanged(const std::string& /*component*/) {}
   // The right mouse button was released over tab `index` of the strip.
   virtual void OnTabRightClicked(const std::string& /*component*/, int /*index*/) {}
+  // The middle mouse button was released over tab `index` of the strip.
+  virtual void OnTabMiddleClicked(const std::string& /*component*/, int /*index*/) {}
+  // A link (its address) was dropped on the strip.
+  virtual void OnLinkDropped(const std::string& /*component*/, const std::string& /*address*/) {}
 
   // Toolbar button `index` was clicked (for a drop-down button: its main part).
   virtual void OnToolbarButtonClicked(const std::string& /*component*/, int /*index*/) {}

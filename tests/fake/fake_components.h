@@ -69,7 +69,13 @@ class FakeEditBox : public Placed<EditBox> {
     text_ = std::string(text);
     Log("text " + text_);
   }
+  void FocusAndSelectAll() override {
+    ++focused;
+    Log("focus, all selected");
+  }
   std::string text_;
+  // How many times the box took the focus.
+  int focused = 0;
 };
 
 class FakeStatusBar : public Placed<StatusBar> {
@@ -113,6 +119,7 @@ class FakeWebView : public Placed<WebView> {
   bool CanGoBack() const override { return can_go_back; }
   bool CanGoForward() const override { return can_go_forward; }
   std::string SessionState() const override { return session_state; }
+  void FocusPage() override { ++focused; }
 
   std::string current_url;
   std::string status_text;
@@ -127,6 +134,8 @@ class FakeWebView : public Placed<WebView> {
   // The address of each OpenWebPage call on this view.
   std::vector<std::string> opens;
   std::vector<int> commands;
+  // How many times the page took the focus.
+  int focused = 0;
   // False once the view is destroyed.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -129,6 +129,10 @@ std::optional<int32_t> FakePlatform::LoadWindow(const WindowDefinition& definiti
           WithSource({ref, ComponentKind::kTabStrip},
                      [&] { handlers->OnTabRightClicked(name, index); });
         });
+        strip->tabs.set_tab_middle_clicked_handler([this, ref, handlers, name](int index) {
+          WithSource({ref, ComponentKind::kTabStrip},
+                     [&] { handlers->OnTabMiddleClicked(name, index); });
+        });
         made = std::move(strip);
         break;
       }
@@ -428,6 +432,11 @@ void FakePlatform::RightClickTab(int index) {
   Tabs().RightClickTab(index);
 }
 
+void FakePlatform::MiddleClickTab(int index) {
+  ActionScope scope(*this);
+  Tabs().MiddleClickTab(index);
+}
+
 void FakePlatform::SelectMenuItem(int32_t window_id, int item) {
   ActionScope scope(*this);
   if (WindowEvents* events = EventsOf(window_id)) events->OnMenuItemSelected(item);
@@ -452,6 +461,14 @@ std::string NameOfKind(const WindowDefinition& definition, ComponentKind kind) {
 }
 
 }  // namespace
+
+void FakePlatform::DropLinkOnTabs(const std::string& address) {
+  ActionScope scope(*this);
+  Window& w = MainWindow();
+  const std::string name = NameOfKind(*w.definition, ComponentKind::kTabStrip);
+  WithSource({Ref(w.id, name), ComponentKind::kTabStrip},
+             [&] { EventsOf(w.id)->OnLinkDropped(name, address); });
+}
 
 void FakePlatform::ClickToolbarButton(int index) {
   ActionScope scope(*this);

@@ -107,6 +107,9 @@ class FakePlatform : public WindowPlatform {
   void PressEnter(int32_t window_id, const std::string& component);
   void ClickTab(int index);
   void RightClickTab(int index);
+  void MiddleClickTab(int index);
+  // A link with `address` dragged onto the tab strip and dropped.
+  void DropLinkOnTabs(const std::string& address);
   // A right click over the part of the strip that holds no tab.
   void RightClickEmptyStripPart() {}
   void SelectMenuItem(int32_t window_id, int item);

@@ -32,6 +32,11 @@ std::string EditBoxComponent::text() const { return entry_.get_text(); }
 
 void EditBoxComponent::set_text(std::string_view text) { entry_.set_text(std::string(text)); }
 
+void EditBoxComponent::FocusAndSelectAll() {
+  entry_.grab_focus();
+  entry_.select_region(0, -1);
+}
+
 bool EditBoxComponent::on_entry_key_press_event(GdkEventKey* event) {
   const int character = TypedCharacter(*event);
   if (character != 0) {

@@ -22,6 +22,7 @@ class EditBoxComponent : public Placed<EditBox> {
 
   std::string text() const override;
   void set_text(std::string_view text) override;
+  void FocusAndSelectAll() override;
 
   Gtk::Entry& entry() { return entry_; }
 

@@ -124,6 +124,10 @@ bool WebViewComponent::CanGoBack() const { return page_ && page_->CanGoBack(); }
 
 bool WebViewComponent::CanGoForward() const { return page_ && page_->CanGoForward(); }
 
+void WebViewComponent::FocusPage() {
+  if (page_) gtk_widget_grab_focus(page_->widget());
+}
+
 std::string WebViewComponent::SessionState() const {
   return page_ ? page_->SessionState() : std::string();
 }

@@ -47,6 +47,7 @@ class WebViewComponent : public Placed<WebView> {
   bool CanGoBack() const override;
   bool CanGoForward() const override;
   std::string SessionState() const override;
+  void FocusPage() override;
 
  private:
   // Raises an event of the page unless the component has been silenced.

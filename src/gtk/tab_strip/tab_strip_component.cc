@@ -17,6 +17,12 @@ TabStripComponent::TabStripComponent(ClientArea& area, const ComponentDefinition
   model_.set_tab_right_clicked_handler([this](int index) {
     context_.Raise([&](WindowEvents& events) { events.OnTabRightClicked(context_.name, index); });
   });
+  model_.set_tab_middle_clicked_handler([this](int index) {
+    context_.Raise([&](WindowEvents& events) { events.OnTabMiddleClicked(context_.name, index); });
+  });
+  view_.set_link_dropped_handler([this](const std::string& address) {
+    context_.Raise([&](WindowEvents& events) { events.OnLinkDropped(context_.name, address); });
+  });
   GtkWidget* notebook = GTK_WIDGET(view_.widget().gobj());
   SetAccessibleName(notebook, definition.accessible_name);
   view_.widget().show();
@@ -27,6 +33,8 @@ TabStripComponent::~TabStripComponent() {
   model_.set_changed_observer(nullptr);
   model_.set_current_tab_changed_handler(nullptr);
   model_.set_tab_right_clicked_handler(nullptr);
+  model_.set_tab_middle_clicked_handler(nullptr);
+  view_.set_link_dropped_handler(nullptr);
   placement_.Detach();
 }
 

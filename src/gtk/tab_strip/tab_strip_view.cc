@@ -79,6 +79,12 @@ TabStripView::TabStripView(TabStrip& model, const std::string& font_family, int 
       sigc::mem_fun(*this, &TabStripView::on_notebook_switch_page));
   notebook_.signal_button_release_event().connect(
       sigc::mem_fun(*this, &TabStripView::on_notebook_button_release_event), /*after=*/false);
+  // Links as a page or another program drags them; no plain text, which
+  // would open whatever words were dragged.
+  notebook_.drag_dest_set({Gtk::TargetEntry("text/uri-list"), Gtk::TargetEntry("_NETSCAPE_URL")},
+                          Gtk::DEST_DEFAULT_ALL, Gdk::ACTION_COPY | Gdk::ACTION_LINK);
+  notebook_.signal_drag_data_received().connect(
+      sigc::mem_fun(*this, &TabStripView::on_notebook_drag_data_received));
   Sync();
 }
 
@@ -153,10 +159,35 @@ void TabStripView::on_notebook_switch_page(Gtk::Widget* /*page*/, guint index) {
 }
 
 bool TabStripView::on_notebook_button_release_event(GdkEventButton* event) {
-  if (event->button != 3) return false;
+  constexpr guint kMiddle = 2;
+  constexpr guint kRight = 3;
+  if (event->button != kMiddle && event->button != kRight) return false;
   const int index = TabAt(event->x_root, event->y_root);
-  if (index >= 0) model_.RightClickTab(index);
-  return index >= 0;
+  if (index < 0) return false;
+  if (event->button == kRight) {
+    model_.RightClickTab(index);
+  } else {
+    model_.MiddleClickTab(index);
+  }
+  return true;
+}
+
+void TabStripView::on_notebook_drag_data_received(const Glib::RefPtr<Gdk::DragContext>& /*context*/,
+                                                  int /*x*/, int /*y*/,
+                                                  const Gtk::SelectionData& data, guint /*info*/,
+                                                  guint /*time*/) {
+  // A URI list holds one address a line, comments after '#'; _NETSCAPE_URL
+  // the address, then its title on the next line.
+  std::string text = data.get_data_as_string();
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    if (link_dropped_) link_dropped_(line);
+    return;
+  }
 }
 
 }  // namespace tavern::gtk

@@ -5,6 +5,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ namespace tavern::gtk {
 // Draws a TabStrip model as a row of notebook tabs (with empty pages), which
 // also gives assistive technologies "page tab" nodes. The model is the
 // authority: the view follows its changes, and the user's clicks go into
-// the model (a left click through SetCurrentTab, the right button's release
-// through RightClickTab); the notebook's own page switching never decides.
+// the model (a left click through SetCurrentTab, the right and middle
+// buttons' release through RightClickTab and MiddleClickTab); the notebook's
+// own page switching never decides. A link dropped on it goes to the
+// link-dropped handler.
 // Hidden tabs are not drawn; many tabs scroll with arrows.
 class TabStripView {
  public:
@@ -32,6 +35,10 @@ class TabStripView {
   int TabAt(double root_x, double root_y);
   // The caption label of tab `index`, for hit tests and tests.
   Gtk::Label* tab_label(int index);
+  // Called with the address of a link dropped on the strip.
+  void set_link_dropped_handler(std::function<void(const std::string&)> handler) {
+    link_dropped_ = std::move(handler);
+  }
 
  private:
   // Holds a caption at the height of a line of the strip font: a character
@@ -64,6 +71,8 @@ class TabStripView {
 
   void on_notebook_switch_page(Gtk::Widget* page, guint index);
   bool on_notebook_button_release_event(GdkEventButton* event);
+  void on_notebook_drag_data_received(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y,
+                                      const Gtk::SelectionData& data, guint info, guint time);
 
   TabStrip& model_;
   Pango::AttrList caption_attributes_;
@@ -73,6 +82,7 @@ class TabStripView {
   std::vector<Page> pages_;
   // Set while the view itself changes the notebook.
   bool syncing_ = false;
+  std::function<void(const std::string&)> link_dropped_;
 };
 
 }  // namespace tavern::gtk
