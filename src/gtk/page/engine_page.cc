@@ -121,6 +121,7 @@ GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
 GtkWidget* EnginePage::placed_widget() { return layers_ ? layers_->widget() : GTK_WIDGET(view_); }
 
 void EnginePage::Load(const std::string& address) {
+  restoring_.reset();
   LeaveDialogs();
   script_navigations_.Reset();
   webkit_web_view_load_uri(view_, address.c_str());
@@ -135,7 +136,10 @@ void EnginePage::LeaveFullScreen() {
   if (pointer_lock_) pointer_lock_->Release();
 }
 
-std::string EnginePage::url() const { return ViewUri(); }
+std::string EnginePage::url() const {
+  std::string uri = ViewUri();
+  return uri.empty() && restoring_ ? restoring_->address : uri;
+}
 
 std::string EnginePage::StatusText() const { return status_text_; }
 
@@ -241,14 +245,28 @@ bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) =
 bool EnginePage::CanGoForward() const { return webkit_web_view_can_go_forward(view_) == TRUE; }
 
 std::string EnginePage::SessionState() const {
-  return WriteKeptPage({SavedHistory(view_), typed_text_ ? typed_text_->Saved() : ""});
+  // The refill that waits is part of the typed text; the history is the
+  // kept one until the page has one of its own.
+  std::string history = SavedHistory(view_);
+  if (history.empty() && restoring_) history = restoring_->kept.engine_state;
+  return WriteKeptPage({std::move(history), typed_text_ ? typed_text_->Saved() : ""});
 }
 
-void EnginePage::OpenRestoredHistory(std::string typed_text) {
-  if (typed_text_) typed_text_->RefillWhenLoaded(std::move(typed_text));
+void EnginePage::OpenRestoredHistory(const KeptPage& kept, std::string address) {
+  restoring_ = Restoring{kept, std::move(address)};
+  GoToRestoredEntry();
+}
+
+void EnginePage::GoToRestoredEntry() {
+  // Again after an interrupted load, whose end ended the wait.
+  if (typed_text_) typed_text_->RefillWhenLoaded(restoring_->kept.typed_text);
   script_navigations_.Reset();
-  webkit_web_view_go_to_back_forward_list_item(view_,
-                                               webkit_back_forward_list_get_current_item(history_));
+  WebKitBackForwardListItem* entry = webkit_back_forward_list_get_current_item(history_);
+  if (entry != nullptr) {
+    webkit_web_view_go_to_back_forward_list_item(view_, entry);
+  } else {
+    webkit_web_view_load_uri(view_, restoring_->address.c_str());
+  }
 }
 
 void EnginePage::SaveTo(const std::string& path, std::function<void(bool saved)> done) {
@@ -335,6 +353,7 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
       page->load_.Started(page->ViewUri());
       return;
     case WEBKIT_LOAD_COMMITTED:
+      page->restoring_.reset();
       page->load_.Committed();
       page->script_navigations_.Reset();
       return;
@@ -354,8 +373,21 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
 
 gboolean EnginePage::OnLoadFailed(WebKitWebView* /*view*/, WebKitLoadEvent /*event*/,
                                   gchar* failing_uri, GError* error, gpointer data) {
-  if (IsCancelledLoad(error)) return FALSE;
   auto* page = static_cast<EnginePage*>(data);
+  // The engine interrupts a restored page's first load now and then while
+  // another view of its process loads the same address; nothing of the
+  // member's asked for that, so it is loaded again, a few times at most.
+  constexpr int kMostReloads = 3;
+  if (page->restoring_ && page->restoring_->reloads < kMostReloads &&
+      g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    ++page->restoring_->reloads;
+    Glib::signal_idle().connect_once([page, alive = page->alive_] {
+      if (*alive && page->restoring_) page->GoToRestoredEntry();
+    });
+    return TRUE;
+  }
+  if (IsCancelledLoad(error)) return FALSE;
   const std::string address = failing_uri != nullptr ? failing_uri : "";
   if (IsSchemeTheEngineCannotShow(error)) {
     // The desktop's program for it opens it; the page stays where it was.

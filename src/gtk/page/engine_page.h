@@ -14,6 +14,7 @@
 #include "gtk/page/full_screen/full_screen_requests.h"
 #include "gtk/page/full_screen/page_notice.h"
 #include "gtk/page/full_screen/pointer_lock.h"
+#include "gtk/page/kept_page.h"
 #include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
@@ -57,9 +58,12 @@ class EnginePage final : public Page {
   // The engine's history of the page and the text typed into it (KeptPage).
   std::string SessionState() const override;
   // Loads the current entry of the history the view was given before this
-  // page was made (RestoreHistory), and fills `typed_text` (TypedText::Saved
-  // of an earlier run) into its fields once it has loaded.
-  void OpenRestoredHistory(std::string typed_text);
+  // page was made (RestoreHistory) from `kept`, whose page was at `address`,
+  // and fills its typed text into its fields once it has loaded. Until a
+  // document of the page is in, the page reads as `address` and keeps
+  // `kept` as its session state, so a load that fails loses nothing; a
+  // first load the engine interrupts is loaded again.
+  void OpenRestoredHistory(const KeptPage& kept, std::string address);
 
   // Saves the page as one MHTML file at `path`, as "save as" does once a
   // path is chosen. `done` gets whether it was saved, unless the page is gone.
@@ -118,6 +122,16 @@ class EnginePage final : public Page {
   static gboolean OnScriptPrint(WebKitWebView* view, WebKitPrintOperation* operation,
                                 gpointer data);
 
+  // A page brought back from a kept state, until a document of it is in.
+  struct Restoring {
+    KeptPage kept;
+    std::string address;
+    // How often an interrupted first load was loaded again.
+    int reloads = 0;
+  };
+  // Loads the restored history's current entry (again).
+  void GoToRestoredEntry();
+
   const Events events_;
   // False from the start of the destructor on; callbacks that arrive later
   // hold a copy and find the page gone.
@@ -139,6 +153,7 @@ class EnginePage final : public Page {
   std::unique_ptr<PageNotice> notice_;
   std::unique_ptr<FullScreenRequests> full_screen_;
   std::unique_ptr<PointerLock> pointer_lock_;
+  std::optional<Restoring> restoring_;
 };
 
 }  // namespace tavern::gtk

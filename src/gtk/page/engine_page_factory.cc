@@ -26,7 +26,7 @@ PageFactory PagesIn(std::shared_ptr<PageProcesses> processes) {
     const bool restored = view != nullptr && kept && RestoreHistory(view, kept->engine_state);
     auto page = std::make_unique<EnginePage>(font_size, std::move(events), view);
     if (restored) {
-      page->OpenRestoredHistory(kept->typed_text);
+      page->OpenRestoredHistory(*kept, navigable);
     } else {
       page->Load(navigable);
     }
