@@ -19,7 +19,12 @@ void MainWindowEvents::OnCreated(int32_t window_id) {
   LoadHomePage(*window_);
   // The pages of runs that ended unplanned come back behind the home page,
   // and are kept again at once: their files are gone.
-  if (RestorePages(*window_, session_.TakeEnded()) > 0) session_.WriteNow();
+  // After a normal end, the pages it left are offered instead.
+  if (RestorePages(*window_, session_.TakeEnded()) > 0) {
+    session_.WriteNow();
+  } else if (std::optional<SessionRecord> previous = session_.Previous()) {
+    OfferPreviousPages(*window_, std::move(*previous));
+  }
 }
 
 void MainWindowEvents::OnSizeChanged(int32_t /*window_id*/) {
@@ -30,6 +35,10 @@ void MainWindowEvents::OnDestroyed(int32_t /*window_id*/) { window_.reset(); }
 
 void MainWindowEvents::OnCharInput(const std::string& component, int character) {
   if (auto* w = window(); w && component == kAddressBoxName) OpenTypedAddress(*w, character);
+}
+
+void MainWindowEvents::OnNoticeClicked(const std::string& component) {
+  if (auto* w = window(); w && component == kStatusBarName) OnStatusNoticeClicked(*w);
 }
 
 void MainWindowEvents::OnCurrentTabChanged(const std::string& component) {

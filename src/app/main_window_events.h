@@ -22,6 +22,7 @@ class MainWindowEvents : public WindowEvents {
   void OnSizeChanged(int32_t window_id) override;
   void OnDestroyed(int32_t window_id) override;
   void OnCharInput(const std::string& component, int character) override;
+  void OnNoticeClicked(const std::string& component) override;
   void OnCurrentTabChanged(const std::string& component) override;
   void OnTabRightClicked(const std::string& component, int index) override;
   void OnTabMiddleClicked(const std::string& component, int index) override;

@@ -16,6 +16,13 @@ void SessionHeardEvents::OnSizeChanged(int32_t window_id) {
   handlers_.OnSizeChanged(window_id);
 }
 
+void SessionHeardEvents::OnClosing(int32_t window_id) {
+  handlers_.OnClosing(window_id);
+  // The window is still there: its pages as they are now are the ones the
+  // normal end keeps.
+  session_.WriteNow();
+}
+
 void SessionHeardEvents::OnDestroyed(int32_t window_id) {
   // The window's end is the run's: the exit routines decide what stays.
   handlers_.OnDestroyed(window_id);
@@ -28,6 +35,11 @@ void SessionHeardEvents::OnCharInput(const std::string& component, int character
 
 void SessionHeardEvents::OnButtonClicked(const std::string& component) {
   handlers_.OnButtonClicked(component);
+  session_.Changed();
+}
+
+void SessionHeardEvents::OnNoticeClicked(const std::string& component) {
+  handlers_.OnNoticeClicked(component);
   session_.Changed();
 }
 

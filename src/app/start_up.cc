@@ -20,13 +20,14 @@ Program::Program(WindowPlatform& platform)
 
 void Program::Start() {
   state_.BrowserBoxes = BrowserList();
+  // Its exit routine first: a normal end keeps the pages before they are released.
+  session_.Start();
   platform_.AddExitRoutine([this] { ReleaseSharedState(state_); });
   platform_.SetDownloadEvents(&downloads_);
   state_.HomePage = ReadHomePage(platform_);
   // The engine takes longest: the home page's load starts before the window
   // is built, and its tab takes it over.
   platform_.StartPageEarly(state_.HomePage);
-  session_.Start();
   if (!platform_.LoadWindow(MainWindowDefinition(), heard_events_)) {
     FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
   }

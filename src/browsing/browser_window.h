@@ -7,6 +7,7 @@
 #include "browsing/new_window_budget.h"
 #include "browsing/shared_state.h"
 #include "components/window_platform.h"
+#include "storage/session_record.h"
 
 namespace tavern {
 
@@ -25,6 +26,7 @@ class BrowserWindow {
   TabStrip& tab_strip() const { return *platform_->Get<TabStrip>(tab_strip_); }
   Component& tab_strip_place() const { return *platform_->GetComponent(tab_strip_); }
   StatusBar& status_bar() const { return *platform_->Get<StatusBar>(status_bar_); }
+  ComponentRef status_bar_ref() const { return status_bar_; }
   EditBox& address_box() const { return *platform_->Get<EditBox>(address_box_); }
   Toolbar& toolbar() const { return *platform_->Get<Toolbar>(toolbar_); }
   Component& page_template() const { return *platform_->GetComponent(page_template_); }
@@ -34,6 +36,8 @@ class BrowserWindow {
 
   NewWindowBudget new_windows;
   ClosedTabs closed_tabs;
+  // The pages of the last run, which ended normally, while they are offered.
+  std::optional<SessionRecord> previous_pages;
 
  private:
   BrowserWindow(WindowPlatform& platform, SharedState& state, int32_t window_id)

@@ -77,7 +77,11 @@ SessionRecord SessionKeeper::Collect(BrowserWindow& window) const {
 void SessionKeeper::End() {
   if (timer_ != 0) platform_.CancelTimer(timer_);
   timer_ = 0;
-  if (folder_) folder_->Remove();
+  if (!folder_) return;
+  // The window is there at 退出; after the close box or Esc it is gone, and
+  // the session written as it closed is the last.
+  BrowserWindow* window = window_();
+  folder_->KeepAsPrevious(window != nullptr ? EncodeSession(Collect(*window)) : last_written_);
 }
 
 }  // namespace tavern

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ inline constexpr const char* kSessionFolderName = "tavern-browser";
 
 // Keeps the main window's pages in this run's session file while the
 // program runs, so that a run that ends unplanned leaves them for the next
-// start; a normal end removes the file. A write follows a change after
+// start; a normal end keeps them apart as the previous pages, which the
+// next start offers, and removes the file. A write follows a change after
 // kSettleMilliseconds, and never sooner than kLeastMillisecondsBetweenWrites
 // after the last one, so a burst of changes (a page that navigates every
 // second) costs one write every few seconds, and a page that only runs
@@ -42,6 +44,10 @@ class SessionKeeper {
   void Start();
   // The sessions that ended runs left, oldest first; empty afterwards.
   std::vector<SessionRecord> TakeEnded() { return std::move(ended_); }
+  // The pages the last normal end kept; nullopt when there are none.
+  std::optional<SessionRecord> Previous() const {
+    return folder_ ? folder_->Previous() : std::nullopt;
+  }
   // Something the session holds may have changed (a load, the history, the
   // tabs, the shown tab, typed text): a write is due unless one is already.
   void Changed();

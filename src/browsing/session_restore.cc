@@ -6,6 +6,10 @@ namespace tavern {
 
 std::string RestoredPagesText(int count) { return "已恢复 " + std::to_string(count) + " 个页面"; }
 
+std::string PreviousPagesOfferText(int count) {
+  return "上次的 " + std::to_string(count) + " 个页面：点击此处或按 Ctrl+Shift+T 恢复";
+}
+
 int RestorePages(BrowserWindow& window, const std::vector<SessionRecord>& sessions) {
   TabStrip& tabs = window.tab_strip();
   const int home_tab = tabs.CurrentTab();
@@ -30,6 +34,34 @@ int RestorePages(BrowserWindow& window, const std::vector<SessionRecord>& sessio
   tabs.SetCurrentTab(shown);
   window.status_bar().SetNotice(RestoredPagesText(count));
   return count;
+}
+
+void OfferPreviousPages(BrowserWindow& window, SessionRecord previous) {
+  if (previous.pages.empty()) return;
+  const std::string text = PreviousPagesOfferText(static_cast<int>(previous.pages.size()));
+  window.previous_pages = std::move(previous);
+  window.status_bar().SetNotice(text);
+  WindowPlatform& platform = window.platform();
+  platform.StartTimer(kPreviousPagesOfferMilliseconds,
+                      [&platform, bar = window.status_bar_ref(), text] {
+                        // Unless the window is gone or the notice says something else now.
+                        StatusBar* status = platform.Get<StatusBar>(bar);
+                        if (status != nullptr && status->Notice() == text) status->SetNotice("");
+                      });
+}
+
+bool BringBackPreviousPages(BrowserWindow& window) {
+  if (!window.previous_pages) return false;
+  const SessionRecord previous = std::move(*window.previous_pages);
+  window.previous_pages.reset();
+  if (RestorePages(window, {previous}) == 0) window.status_bar().SetNotice("");
+  return true;
+}
+
+void OnStatusNoticeClicked(BrowserWindow& window) {
+  if (!window.previous_pages) return;
+  const int count = static_cast<int>(window.previous_pages->pages.size());
+  if (window.status_bar().Notice() == PreviousPagesOfferText(count)) BringBackPreviousPages(window);
 }
 
 }  // namespace tavern

@@ -20,4 +20,21 @@ std::string RestoredPagesText(int count);
 // opened is left out. Gives how many came back.
 int RestorePages(BrowserWindow& window, const std::vector<SessionRecord>& sessions);
 
+// How long the offer of the previous pages stands in the status bar.
+inline constexpr int kPreviousPagesOfferMilliseconds = 20'000;
+// The status bar's notice that offers the previous pages.
+std::string PreviousPagesOfferText(int count);
+
+// Offers `previous`, the pages of the last run that ended normally, if it
+// has any: the status bar's notice names how many and brings them back when
+// clicked, as Ctrl+Shift+T does while no closed tab waits; the notice goes
+// by itself after kPreviousPagesOfferMilliseconds, the offer stays.
+void OfferPreviousPages(BrowserWindow& window, SessionRecord previous);
+// Brings the offered previous pages back, as RestorePages does, once;
+// false when none are offered.
+bool BringBackPreviousPages(BrowserWindow& window);
+// Handler of a click on the status bar's notice: brings the previous pages
+// back while the notice offers them; a notice of anything else does nothing.
+void OnStatusNoticeClicked(BrowserWindow& window);
+
 }  // namespace tavern

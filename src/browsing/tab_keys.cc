@@ -5,6 +5,7 @@
 #include "browsing/browser_lookup.h"
 #include "browsing/main_window_definition.h"
 #include "browsing/open_page.h"
+#include "browsing/session_restore.h"
 
 namespace tavern {
 
@@ -26,7 +27,10 @@ void ShowPageTab(BrowserWindow& window, int n) {
 
 void ReopenClosedTab(BrowserWindow& window) {
   std::optional<ClosedTab> closed = window.closed_tabs.TakeLatest();
-  if (!closed) return;
+  if (!closed) {
+    BringBackPreviousPages(window);
+    return;
+  }
   if (!OpenSavedPage(window, closed->address, closed->saved_state)) {
     window.closed_tabs.Add(std::move(*closed));
     ShowInformation(window, kCreateBrowserFailedMessage);

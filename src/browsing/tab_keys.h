@@ -13,7 +13,8 @@ void ShowPageTabAfter(BrowserWindow& window, int step);
 void ShowPageTab(BrowserWindow& window, int n);
 inline constexpr int kLastPageTab = 0;
 // Opens the page tab closed last again, in its place, with its history and
-// typed text; nothing when none was closed. One that cannot be opened is
+// typed text; while none was closed, the previous run's pages if they are
+// offered. One that cannot be opened is
 // told as OpenPage tells it, and stays to be asked for again.
 void ReopenClosedTab(BrowserWindow& window);
 // Puts the keyboard focus into the address box, its text selected.

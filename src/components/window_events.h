@@ -77,6 +77,9 @@ class WindowEvents {
   virtual void OnCreated(int32_t /*window_id*/) {}
   // The client area changed size; raised once inside the load, after OnCreated.
   virtual void OnSizeChanged(int32_t /*window_id*/) {}
+  // The member closes the window (its close box, Esc): raised before it is
+  // destroyed, its components still there.
+  virtual void OnClosing(int32_t /*window_id*/) {}
   // The window is gone; its components can no longer be reached.
   virtual void OnDestroyed(int32_t /*window_id*/) {}
 
@@ -85,6 +88,8 @@ class WindowEvents {
   virtual void OnCharInput(const std::string& /*component*/, int /*character*/) {}
   // A push button was clicked.
   virtual void OnButtonClicked(const std::string& /*component*/) {}
+  // The notice at a status bar's right end (StatusBar::SetNotice) was clicked.
+  virtual void OnNoticeClicked(const std::string& /*component*/) {}
 
   // The tab strip's current tab changed.
   virtual void OnCurrentTabChanged(const std::string& /*component*/) {}

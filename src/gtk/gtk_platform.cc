@@ -70,7 +70,10 @@ std::optional<int32_t> GtkPlatform::LoadWindow(const WindowDefinition& definitio
   if (!have_display_) return std::nullopt;
   const int32_t id = next_window_id_++;
   auto window = std::make_unique<PlatformWindow>(id, definition, events, sources_);
-  window->set_close_requested_handler([this, id] { CloseWindow(id); });
+  window->set_close_requested_handler([this, id] {
+    if (PlatformWindow* closing = this->window(id)) closing->RaiseClosing();
+    CloseWindow(id);
+  });
   PlatformWindow& shown = *window;
   windows_[id] = std::move(window);
   shown.Show();

@@ -24,6 +24,8 @@ constexpr std::string_view kLockSuffix = ".lock";
 // What ReplaceFile leaves beside a session file when the run ends mid-write.
 constexpr std::string_view kWriteInfix = ".session.new-";
 constexpr std::string_view kBrokenSuffix = ".broken";
+// The pages the last normal end kept for the next start to offer.
+constexpr std::string_view kPreviousName = "previous.session";
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -161,6 +163,37 @@ void SessionFolder::Remove() {
   unlink((path_ + "/" + std::string(kRunPrefix) + id_ + std::string(kLockSuffix)).c_str());
   close(lock_fd_);
   lock_fd_ = -1;
+}
+
+void SessionFolder::KeepAsPrevious(const std::string& bytes) {
+  // A write under way would put this run's file back after its removal.
+  writer_.Stop();
+  if (!bytes.empty() && lock_fd_ >= 0) {
+    ReplacePrivateFile(path_ + "/" + std::string(kPreviousName), bytes);
+  }
+  Remove();
+}
+
+std::optional<SessionRecord> SessionFolder::Previous() const {
+  const int folder_fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder_fd < 0) return std::nullopt;
+  const std::string name(kPreviousName);
+  std::optional<SessionRecord> record;
+  struct stat status;
+  if (fstatat(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (const std::optional<std::string> bytes = ReadOwnFile(folder_fd, name)) {
+      record = DecodeSession(*bytes);
+    }
+    if (!record) {
+      const std::string aside = name + std::string(kBrokenSuffix);
+      renameat(folder_fd, name.c_str(), folder_fd, aside.c_str());
+      std::fprintf(stderr,
+                   "tavern-browser: the kept session %s/%s cannot be read; set aside as %s\n",
+                   path_.c_str(), name.c_str(), aside.c_str());
+    }
+  }
+  close(folder_fd);
+  return record;
 }
 
 std::vector<SessionRecord> SessionFolder::TakeEnded() {

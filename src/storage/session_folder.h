@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ class SessionFolder {
   // Removes this run's session file and lock once a write under way is
   // done; nothing is written afterwards.
   void Remove();
+  // At a normal end: keeps `bytes` (a session, EncodeSession) as the
+  // pages the next start offers (previous.session, 0600, replaced
+  // atomically), then removes this run's files as Remove does. Empty bytes
+  // leave the pages kept before as they are.
+  void KeepAsPrevious(const std::string& bytes);
+  // The pages the last normal end kept; nullopt when there are none or
+  // they cannot be believed (set aside as previous.session.broken, as
+  // TakeEnded does). The file stays until the next normal end replaces it.
+  std::optional<SessionRecord> Previous() const;
   // The sessions of runs that have ended (their lock is free), oldest
   // first, with their files removed. A file that is not a regular file of
   // the user's own, open to others' writes, too large or not a session is

@@ -255,16 +255,35 @@ class SessionAtTheEnd : public SessionKeeping, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(SessionAtTheEnd, IsRemovedByANormalEndOnly) {
+TEST_P(SessionAtTheEnd, IsKeptAsThePreviousPagesByANormalEndOnly) {
   OpenLoaded("http://127.0.0.1/a", "history of a");
   platform_.AdvanceClock(kSettle);
   ASSERT_TRUE(SessionWritten());
   const std::string path = session_path();
   EXPECT_TRUE(ExitCodeOf([this] { EndTheRun(); }));
   EXPECT_EQ(std::filesystem::exists(path), GetParam().kept);
+  const std::string previous = session_folder() + "/previous.session";
   if (!GetParam().kept) {
-    EXPECT_TRUE(std::filesystem::is_empty(session_folder()));
+    // Only the pages the next start offers are left: the pages as they were
+    // at the end, the write still pending among them.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(session_folder())) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"previous.session"}));
+    std::ifstream in(previous, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::optional<SessionRecord> kept = DecodeSession(bytes.str());
+    ASSERT_TRUE(kept);
+    std::vector<std::string> addresses;
+    for (const SessionRecord::Page& page : kept->pages) addresses.push_back(page.address);
+    std::vector<std::string> expected{"http://127.0.0.1/home", "http://127.0.0.1/a"};
+    if (GetParam().how == End::kCloseBoxWithAWritePending) expected[1] = "http://127.0.0.1/c";
+    EXPECT_EQ(addresses, expected);
     EXPECT_TRUE(platform_.PendingTimers().empty());
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(previous));
   }
 }
 

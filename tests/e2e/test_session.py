@@ -1,5 +1,6 @@
 """The pages a run had open come back at the next start when the run ended
-any way but a normal end; a normal end leaves the start as it always was.
+any way but a normal end; a normal end leaves the start as it always was,
+its pages offered.
 Downloads an ended run left half-written go at the next start."""
 
 import fcntl
@@ -185,6 +186,12 @@ class Session(unittest.TestCase):
             self.assertEqual([r for r in self.site.requests
                               if r not in ("/home", "/loaded/home")], [],
                              "pages of the last run came back")
+            if name != "power_cut_mid_write":
+                # A normal end's pages are offered, and come back when asked.
+                again.key("ctrl+shift+t")
+                self.assertTrue(self.site.wait_for("/b"), "/b did not come back when asked")
+                self.assertTrue(self.site.wait_for("/a2"), "/a2 did not come back when asked")
+                self.assertEqual(self.site.count("/a1"), 0)
         if name == "power_cut_mid_write":
             self.assertTrue(glob.glob(os.path.join(self.state, "run-*.session.broken")),
                             "the cut file was not set aside")
@@ -194,7 +201,8 @@ class Session(unittest.TestCase):
         self.assertEqual(self.sessions(), [])
         print("  %-22s exit %-4s next start: %s" % (
             name, code, "home page, then /b and /a2 (back: /a1), /a2 shown" if back
-            else "the home page alone"), file=sys.stderr, flush=True)
+            else "the home page alone" if name == "power_cut_mid_write"
+            else "the home page alone; Ctrl+Shift+T: /b and /a2"), file=sys.stderr, flush=True)
 
     def test_what_the_next_start_shows_after_each_way_a_run_ends(self):
         for name, end, back in ENDS:

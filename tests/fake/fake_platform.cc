@@ -503,7 +503,19 @@ void FakePlatform::ClickButton(int32_t window_id, const std::string& component) 
 
 void FakePlatform::CloseByUser(int32_t window_id) {
   ActionScope scope(*this);
+  if (!WindowExists(window_id)) return;
+  if (WindowEvents* events = EventsOf(window_id)) {
+    WithSource({{window_id, 0}, ComponentKind::kWindow}, [&] { events->OnClosing(window_id); });
+  }
   if (WindowExists(window_id)) Destroy(window_id);
+}
+
+void FakePlatform::ClickNotice() {
+  ActionScope scope(*this);
+  Window& w = MainWindow();
+  const std::string name = NameOfKind(*w.definition, ComponentKind::kStatusBar);
+  WithSource({Ref(w.id, name), ComponentKind::kStatusBar},
+             [&] { EventsOf(w.id)->OnNoticeClicked(name); });
 }
 
 void FakePlatform::ResizeClient(int32_t window_id, int width, int height) {

@@ -123,6 +123,8 @@ class FakePlatform : public WindowPlatform {
   // that keeps the key), once more. Whether the handlers used it.
   bool PressKey(const std::string& focus, WindowKey key, bool control_takes = false);
   void PressEscape(int32_t window_id) { CloseByUser(window_id); }
+  // A click on the status bar's notice.
+  void ClickNotice();
   void CloseByUser(int32_t window_id);
   void ResizeClient(int32_t window_id, int width, int height);
   // Makes the next InsertTab of the main window's tab strip fail.

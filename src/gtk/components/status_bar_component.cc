@@ -19,8 +19,10 @@ std::string_view ShownStart(std::string_view text) {
 
 }  // namespace
 
-StatusBarComponent::StatusBarComponent(ClientArea& area, const ComponentDefinition& definition)
+StatusBarComponent::StatusBarComponent(ClientArea& area, const ComponentDefinition& definition,
+                                       ComponentContext context)
     : Placed(area, definition.place, definition.dock, definition.visible),
+      context_(std::move(context)),
       row_(Gtk::ORIENTATION_HORIZONTAL, 2) {
   row_.get_style_context()->add_class("tavern-status-bar");
   SetAccessibleRole(GTK_WIDGET(row_.gobj()), ATK_ROLE_STATUSBAR);
@@ -65,8 +67,14 @@ void StatusBarComponent::SetNotice(std::string_view text) {
     notice_.label->set_max_width_chars(kNoticeWidthChars);
     notice_.label->set_single_line_mode(true);
     notice_.frame->add(*notice_.label);
-    row_.pack_end(*notice_.frame, Gtk::PACK_SHRINK);
-    notice_.frame->show_all();
+    notice_box_.add(*notice_.frame);
+    notice_box_.signal_button_release_event().connect([this](GdkEventButton* event) {
+      if (event->button != 1) return false;
+      context_.Raise([&](WindowEvents& events) { events.OnNoticeClicked(context_.name); });
+      return true;
+    });
+    row_.pack_end(notice_box_, Gtk::PACK_SHRINK);
+    notice_box_.show_all();
   }
   notice_.text = std::string(text);
   notice_.label->set_text(notice_.text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/eventbox.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 
@@ -11,6 +12,7 @@
 
 #include "components/status_bar.h"
 #include "components/window_definition.h"
+#include "gtk/components/component_context.h"
 #include "gtk/placement/placed.h"
 
 namespace tavern::gtk {
@@ -18,10 +20,12 @@ namespace tavern::gtk {
 // A status bar: a row of sunken text parts. A part of width -1 runs to the
 // right edge. No size grip. A part keeps the whole of its text; its label
 // shows as much of the start as a part can hold, so that a page's long
-// texts are not measured in full only to be cut off.
+// texts are not measured in full only to be cut off. A click on the notice
+// raises the notice-clicked event.
 class StatusBarComponent : public Placed<StatusBar> {
  public:
-  StatusBarComponent(ClientArea& area, const ComponentDefinition& definition);
+  StatusBarComponent(ClientArea& area, const ComponentDefinition& definition,
+                     ComponentContext context);
   ~StatusBarComponent() override;
 
   void SetPartText(int part, std::string_view text) override;
@@ -44,7 +48,10 @@ class StatusBarComponent : public Placed<StatusBar> {
     std::string text;
   };
 
+  ComponentContext context_;
   Gtk::Box row_;
+  // Holds the notice's frame, for its clicks.
+  Gtk::EventBox notice_box_;
   std::vector<Part> parts_;
   Part notice_;
 };

@@ -108,6 +108,11 @@ void PlatformWindow::RaiseCreated() {
   events_.OnCreated(id_);
 }
 
+void PlatformWindow::RaiseClosing() {
+  EventSources::Scope scope(sources_, {{id_, 0}, ComponentKind::kWindow});
+  events_.OnClosing(id_);
+}
+
 void PlatformWindow::RaiseSizeChanged() {
   area_.MarkSizeReported();
   EventSources::Scope scope(sources_, {{id_, 0}, ComponentKind::kWindow});

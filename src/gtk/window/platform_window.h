@@ -46,6 +46,8 @@ class PlatformWindow {
 
   // Raises an event of the window itself, with the window as the source.
   void RaiseCreated();
+  // The member closes the window: raised before it is destroyed.
+  void RaiseClosing();
   void RaiseSizeChanged();
   void RaiseMenuItemSelected(int item);
 

@@ -174,7 +174,7 @@ std::unique_ptr<Component> WindowComponents::MakeComponent(const ComponentDefini
     case ComponentKind::kTabStrip:
       return std::make_unique<TabStripComponent>(area_, definition, std::move(context));
     case ComponentKind::kStatusBar:
-      return std::make_unique<StatusBarComponent>(area_, definition);
+      return std::make_unique<StatusBarComponent>(area_, definition, std::move(context));
     case ComponentKind::kWebView:
       return std::make_unique<WebViewComponent>(area_, definition);
     case ComponentKind::kEditBox:

@@ -1,0 +1,135 @@
+// The pages of a run that ended normally: offered at the next start, not
+// opened; brought back by a click on the offer or Ctrl+Shift+T; never in
+// the way of pages that come back after an unplanned end.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "browsing/main_window_definition.h"
+#include "browsing/session_restore.h"
+#include "core/program_fixture.h"
+#include "storage/session_record.h"
+
+namespace tavern {
+namespace {
+
+constexpr const char* kHome = "http://127.0.0.1/home";
+
+const SessionRecord kFivePages{{{kHome, "history of home"},
+                                {"http://127.0.0.1/a", "history of a"},
+                                {"http://127.0.0.1/b", "history of b"},
+                                {"http://127.0.0.1/c", "history of c, typed: half a post"},
+                                {"http://127.0.0.1/d", "history of d"}},
+                               /*shown=*/2};
+
+class PreviousPages : public ProgramTest {
+ protected:
+  void SetUp() override {
+    WriteConfig("[主页]\r\nhomepage=http://127.0.0.1/home\r\n");
+    std::filesystem::create_directories(session_folder());
+    std::filesystem::permissions(session_folder(), std::filesystem::perms::owner_all);
+  }
+  void LeaveFile(const std::string& name, const std::string& bytes) {
+    const std::string path = session_folder() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    chmod(path.c_str(), 0600);
+  }
+  void LeavePrevious(const SessionRecord& record) {
+    LeaveFile("previous.session", EncodeSession(record));
+  }
+  std::vector<std::string> Restored() {
+    std::vector<std::string> states;
+    for (int k = 1; k <= boxes().size(); ++k) states.push_back(PageOfTab(k).restored_from);
+    return states;
+  }
+  std::string Notice() { return platform_.StatusBarOf().Notice(); }
+  bool CtrlShiftT() { return platform_.PressKey(kPageTemplateName, WindowKey::kCtrlShiftT); }
+
+  // The pages of kFivePages that come back: all but the first, which stands
+  // at the home page the start has opened.
+  const std::vector<std::string> kBack{"", "history of a", "history of b",
+                                       "history of c, typed: half a post", "history of d"};
+};
+
+TEST_F(PreviousPages, AreOfferedAtTheNextStartAndComeBackWithCtrlShiftT) {
+  LeavePrevious(kFivePages);
+  Start();
+  EXPECT_EQ(boxes().size(), 1) << "the start is the home page alone";
+  EXPECT_EQ(Notice(), PreviousPagesOfferText(5));
+  EXPECT_TRUE(platform_.message_boxes.empty()) << "nothing is asked";
+
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(Restored(), kBack);
+  EXPECT_EQ(tabs().CurrentTab(), 3) << "the page that was shown";
+  EXPECT_EQ(Notice(), "已恢复 4 个页面");
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(boxes().size(), 5) << "once";
+}
+
+TEST_F(PreviousPages, ComeBackWithAClickOnTheOfferWhileItStands) {
+  LeavePrevious(kFivePages);
+  Start();
+  platform_.ClickNotice();
+  EXPECT_EQ(Restored(), kBack);
+  platform_.ClickNotice();
+  EXPECT_EQ(boxes().size(), 5);
+}
+
+TEST_F(PreviousPages, TheOfferGoesAwayByItselfAndCtrlShiftTStillBringsThemBack) {
+  LeavePrevious(kFivePages);
+  Start();
+  platform_.AdvanceClock(kPreviousPagesOfferMilliseconds);
+  EXPECT_EQ(Notice(), "");
+  platform_.ClickNotice();
+  EXPECT_EQ(boxes().size(), 1) << "a click on an empty notice brings nothing";
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(Restored(), kBack);
+}
+
+TEST_F(PreviousPages, ANoticeOfSomethingElseIsNoOffer) {
+  LeavePrevious(kFivePages);
+  Start();
+  platform_.StatusBarOf().SetNotice("下载完成：/home/member/Downloads/map.zip");
+  platform_.ClickNotice();
+  EXPECT_EQ(boxes().size(), 1);
+  // The offer's timer leaves the other notice alone.
+  platform_.AdvanceClock(kPreviousPagesOfferMilliseconds);
+  EXPECT_EQ(Notice(), "下载完成：/home/member/Downloads/map.zip");
+}
+
+TEST_F(PreviousPages, WaitBehindTheTabsClosedInThisRun) {
+  LeavePrevious(kFivePages);
+  Start();
+  OpenTyped("http://127.0.0.1/new");
+  PageOfTab(2).session_state = "history of new";
+  EXPECT_TRUE(platform_.PressKey(kPageTemplateName, WindowKey::kCtrlW));
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(Restored(), (std::vector<std::string>{"", "history of new"}));
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(boxes().size(), 6);
+}
+
+TEST_F(PreviousPages, GiveWayToPagesOfARunThatEndedUnplanned) {
+  LeavePrevious(kFivePages);
+  LeaveFile("run-ended.session",
+            EncodeSession(SessionRecord{{{"http://127.0.0.1/crashed", "history of crashed"}}, 0}));
+  Start();
+  EXPECT_EQ(Restored(), (std::vector<std::string>{"", "history of crashed"}));
+  EXPECT_EQ(Notice(), "已恢复 1 个页面");
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(boxes().size(), 2) << "nothing offered after an unplanned end";
+}
+
+TEST_F(PreviousPages, ThatCannotBeReadAreSetAsideAndNothingIsOffered) {
+  LeaveFile("previous.session", "not a session");
+  Start();
+  EXPECT_EQ(Notice(), "");
+  EXPECT_TRUE(std::filesystem::exists(session_folder() + "/previous.session.broken"));
+  EXPECT_FALSE(std::filesystem::exists(session_folder() + "/previous.session"));
+}
+
+}  // namespace
+}  // namespace tavern
