@@ -15,6 +15,7 @@
 #include "gtk/page/navigation/error_page.h"
 #include "gtk/page/navigation/kept_history.h"
 #include "gtk/page/navigation/load_error.h"
+#include "gtk/page/navigation/no_store.h"
 #include "gtk/page/navigation/scheme_handoff.h"
 #include "gtk/page/page_tab_focus.h"
 #include "gtk/page/popup_window.h"
@@ -354,6 +355,7 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
       return;
     case WEBKIT_LOAD_COMMITTED:
       page->restoring_.reset();
+      KeepNoStorePageOutOfBackForwardCache(page->view_);
       page->load_.Committed();
       page->script_navigations_.Reset();
       return;
