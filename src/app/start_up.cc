@@ -5,6 +5,7 @@
 #include "app/home_page.h"
 #include "browsing/fatal_error.h"
 #include "browsing/main_window_definition.h"
+#include "settings/search_setting.h"
 
 namespace tavern {
 
@@ -25,6 +26,7 @@ void Program::Start() {
   platform_.AddExitRoutine([this] { ReleaseSharedState(state_); });
   platform_.SetDownloadEvents(&downloads_);
   state_.HomePage = ReadHomePage(platform_);
+  state_.SearchAddress = ReadSearchSetting(platform_);
   // The engine takes longest: the home page's load starts before the window
   // is built, and its tab takes it over.
   platform_.StartPageEarly(state_.HomePage);

@@ -5,7 +5,9 @@
 #include "browsing/main_window_definition.h"
 #include "browsing/page_layout.h"
 #include "browsing/tab_caption.h"
+#include "browsing/typed_address.h"
 #include "text/shown_address.h"
+#include "text/trim.h"
 
 namespace tavern {
 namespace {
@@ -56,9 +58,18 @@ bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_
   });
 }
 
+std::string NotAnAddressMessage(std::string_view typed) {
+  return "“" + std::string(TrimSpaces(typed)) +
+         "”不是网址，也没有设置搜索。请输入完整的网址，例如 http://example.org/";
+}
+
 void OpenTypedAddress(BrowserWindow& window, int character) {
   if (character != kEnterCharacter) return;
-  OpenPage(window, window.address_box().text());
+  const std::string typed = window.address_box().text();
+  if (IsTypedAddress(typed, HostOf(window.state().HomePage))) return OpenPage(window, typed);
+  const std::string search = SearchAddress(window.state().SearchAddress, typed);
+  if (!search.empty()) return OpenPage(window, search);
+  ShowInformation(window, NotAnAddressMessage(typed));
 }
 
 void ShowInformation(BrowserWindow& window, std::string_view text) {

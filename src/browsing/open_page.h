@@ -17,7 +17,12 @@ void OpenPage(BrowserWindow& window, std::string_view address);
 // SessionState, maybe of an earlier run) with `address` as its tab's
 // caption until its title comes; false, telling no one, when it cannot.
 bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state);
-// Handler of the address box's character input: Enter opens the typed text.
+// What the member is told of typed words that are no address while no
+// search is set.
+std::string NotAnAddressMessage(std::string_view typed);
+// Handler of the address box's character input: Enter opens the typed text
+// as typed when it is an address (IsTypedAddress), else searches for it
+// with the search address in a new tab; with no search set, says so.
 void OpenTypedAddress(BrowserWindow& window, int character);
 // Shows a plain information box: caption "信息：", OK only, no icon, task-modal.
 void ShowInformation(BrowserWindow& window, std::string_view text);

@@ -12,6 +12,9 @@ struct SharedState {
   std::string HomePage;
   // The browser boxes of the page tabs.
   BrowserList BrowserBoxes;
+  // The search address (%s for the words) of config.ini; empty: none. Set
+  // once at start-up.
+  std::string SearchAddress;
 };
 
 }  // namespace tavern

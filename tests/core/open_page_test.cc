@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedCase{"Empty", "", std::string(20, ' ')},
                       TypedCase{"SpacesKept", "  127.0.0.1/a  ", "  127.0.0.1/a       "},
                       TypedCase{"NoSchemeAdded", "www.example.org", "www.example.org     "},
-                      TypedCase{"Chinese", "论坛", "论坛                "}),
+                      // A word without a dot is no address: searched for (typed_address_test).
+                      TypedCase{"Chinese", "论坛.example", "论坛.example        "}),
     CaseName());
 
 TEST_F(OpenPageTest, OtherCharactersOpenNothing) {
