@@ -29,7 +29,20 @@ void SessionKeeper::Start() {
   if (state.empty()) return;
   folder_ = SessionFolder::Open(state + "/" + kSessionFolderName);
   if (!folder_) return;
+  started_ms_ = platform_.NowMilliseconds();
   ended_ = folder_->TakeEnded();
+  const int ended_soon =
+      !ended_.empty() && folder_->newest_ended_soon() ? folder_->RunsEndedSoon() + 1 : 0;
+  folder_->StoreRunsEndedSoon(ended_soon);
+  if (ended_soon >= kRunsEndedSoonBeforeOffer) {
+    // Their pages, all of them, are offered rather than loaded once more.
+    SessionRecord offered;
+    for (SessionRecord& session : ended_) {
+      for (SessionRecord::Page& page : session.pages) offered.pages.push_back(std::move(page));
+    }
+    ended_.clear();
+    if (!offered.pages.empty()) folder_->WritePrevious(EncodeSession(offered));
+  }
   platform_.AddExitRoutine([this] { End(); });
 }
 
@@ -53,6 +66,10 @@ void SessionKeeper::WriteNow() {
   if (!folder_->Write(bytes)) return;
   last_written_ = std::move(bytes);
   last_write_ms_ = platform_.NowMilliseconds();
+  if (!marked_lived_ && *last_write_ms_ - started_ms_ >= kSoonMilliseconds) {
+    folder_->MarkLived();
+    marked_lived_ = true;
+  }
 }
 
 void SessionKeeper::Flush() {

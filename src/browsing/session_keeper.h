@@ -29,6 +29,12 @@ class SessionKeeper {
  public:
   static constexpr int kSettleMilliseconds = 1000;
   static constexpr int kLeastMillisecondsBetweenWrites = 5000;
+  // A run that ends unplanned sooner than this after its start (before a
+  // write of its session this late) ended soon.
+  static constexpr int kSoonMilliseconds = 60'000;
+  // After this many runs in a row that ended soon, their pages are offered
+  // as a normal end's are instead of loaded again: they may be what ends it.
+  static constexpr int kRunsEndedSoonBeforeOffer = 2;
 
   // `window` gives the main window while it exists.
   SessionKeeper(WindowPlatform& platform, std::function<BrowserWindow*()> window)
@@ -38,8 +44,10 @@ class SessionKeeper {
   SessionKeeper& operator=(const SessionKeeper&) = delete;
 
   // Opens this run's session in the user's state folder, takes the sessions
-  // of runs that ended without a normal end (for TakeEnded), and registers
-  // the exit routine that removes this run's session. Where the folder
+  // of runs that ended without a normal end (for TakeEnded; after
+  // kRunsEndedSoonBeforeOffer runs in a row that ended soon, they become the
+  // previous pages instead), and registers the exit routine that removes
+  // this run's session. Where the folder
   // cannot be used, nothing is kept and nothing comes back.
   void Start();
   // The sessions that ended runs left, oldest first; empty afterwards.
@@ -71,6 +79,8 @@ class SessionKeeper {
   std::unique_ptr<SessionFolder> folder_;
   std::vector<SessionRecord> ended_;
   int timer_ = 0;
+  int64_t started_ms_ = 0;
+  bool marked_lived_ = false;
   // When the last write was made; none yet.
   std::optional<int64_t> last_write_ms_;
   std::string last_written_;

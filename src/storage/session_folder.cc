@@ -26,6 +26,8 @@ constexpr std::string_view kWriteInfix = ".session.new-";
 constexpr std::string_view kBrokenSuffix = ".broken";
 // The pages the last normal end kept for the next start to offer.
 constexpr std::string_view kPreviousName = "previous.session";
+// How many runs in a row ended soon after their start, as a decimal number.
+constexpr std::string_view kEndedSoonName = "ended-soon";
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -168,10 +170,43 @@ void SessionFolder::Remove() {
 void SessionFolder::KeepAsPrevious(const std::string& bytes) {
   // A write under way would put this run's file back after its removal.
   writer_.Stop();
+  WritePrevious(bytes);
+  Remove();
+}
+
+void SessionFolder::WritePrevious(const std::string& bytes) {
   if (!bytes.empty() && lock_fd_ >= 0) {
     ReplacePrivateFile(path_ + "/" + std::string(kPreviousName), bytes);
   }
-  Remove();
+}
+
+void SessionFolder::MarkLived() {
+  if (lock_fd_ >= 0) (void)!pwrite(lock_fd_, "1", 1, 0);
+}
+
+int SessionFolder::RunsEndedSoon() const {
+  const int folder_fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder_fd < 0) return 0;
+  const std::optional<std::string> bytes = ReadOwnFile(folder_fd, std::string(kEndedSoonName));
+  close(folder_fd);
+  if (!bytes || bytes->empty() || bytes->size() > 3) return 0;
+  int count = 0;
+  for (const char digit : *bytes) {
+    if (digit < '0' || digit > '9') return 0;
+    count = count * 10 + (digit - '0');
+  }
+  return count;
+}
+
+void SessionFolder::StoreRunsEndedSoon(int count) {
+  if (lock_fd_ < 0) return;
+  const std::string path = path_ + "/" + std::string(kEndedSoonName);
+  if (count == 0) {
+    unlink(path.c_str());
+    return;
+  }
+  ReplacePrivateFile(path_ + "/" + std::string(kEndedSoonName),
+                     std::to_string(std::min(count, 99)));
 }
 
 std::optional<SessionRecord> SessionFolder::Previous() const {
@@ -248,6 +283,11 @@ std::vector<SessionRecord> SessionFolder::TakeEnded() {
       if (record) {
         sessions.push_back(std::move(*record));
         unlinkat(folder_fd, session_name.c_str(), 0);
+        // A run that lived past its start wrote into its lock; no lock at
+        // all tells nothing, and counts as lived.
+        struct stat lock_status;
+        newest_ended_soon_ =
+            lock >= 0 && fstat(lock, &lock_status) == 0 && lock_status.st_size == 0;
       } else {
         const std::string aside = session_name + std::string(kBrokenSuffix);
         renameat(folder_fd, session_name.c_str(), folder_fd, aside.c_str());

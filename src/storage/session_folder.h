@@ -55,6 +55,19 @@ class SessionFolder {
   // the user's own, open to others' writes, too large or not a session is
   // set aside as run-ID.session.broken, with one line on standard error.
   std::vector<SessionRecord> TakeEnded();
+  // Whether the newest run TakeEnded took a session of ended before it was
+  // marked as lived (MarkLived): a run that ended soon after its start.
+  bool newest_ended_soon() const { return newest_ended_soon_; }
+  // Marks this run as one that lived past its start (in its lock file).
+  void MarkLived();
+  // How many runs in a row ended soon after their start, as last stored;
+  // 0 when nothing is stored.
+  int RunsEndedSoon() const;
+  // Stores that count (private, replaced atomically; 0 as no file).
+  void StoreRunsEndedSoon(int count);
+  // Keeps `bytes` (a session) as the previous pages, as KeepAsPrevious does,
+  // while this run goes on.
+  void WritePrevious(const std::string& bytes);
 
   const std::string& path() const { return path_; }
   // This run's session file.
@@ -66,6 +79,7 @@ class SessionFolder {
   std::string path_;
   std::string id_;
   int lock_fd_;
+  bool newest_ended_soon_ = false;
   LatestContentWriter writer_;
 };
 

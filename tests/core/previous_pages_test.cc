@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "browsing/main_window_definition.h"
+#include "browsing/session_keeper.h"
 #include "browsing/session_restore.h"
 #include "core/program_fixture.h"
 #include "storage/session_record.h"
@@ -129,6 +131,67 @@ TEST_F(PreviousPages, ThatCannotBeReadAreSetAsideAndNothingIsOffered) {
   EXPECT_EQ(Notice(), "");
   EXPECT_TRUE(std::filesystem::exists(session_folder() + "/previous.session.broken"));
   EXPECT_FALSE(std::filesystem::exists(session_folder() + "/previous.session"));
+}
+
+}  // namespace
+}  // namespace tavern
+
+namespace tavern {
+namespace {
+
+// Runs that end unplanned soon after their start, again and again: their
+// pages are offered instead of loaded once more.
+class RunsEndedSoon : public PreviousPages {
+ protected:
+  // An ended run whose lock says whether it lived past its start.
+  void LeaveEndedRun(bool lived) {
+    LeaveFile("run-ended.session", EncodeSession(kFivePages));
+    LeaveFile("run-ended.lock", lived ? "1" : "");
+  }
+  std::string Stored(const std::string& name) {
+    std::ifstream in(session_folder() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(RunsEndedSoon, TheFirstComesBackAsAnyUnplannedEnd) {
+  LeaveEndedRun(/*lived=*/false);
+  Start();
+  EXPECT_EQ(Restored(), kBack);
+  EXPECT_EQ(Stored("ended-soon"), "1");
+}
+
+TEST_F(RunsEndedSoon, TheSecondInARowIsOfferedInstead) {
+  LeaveFile("ended-soon", "1");
+  LeaveEndedRun(/*lived=*/false);
+  Start();
+  EXPECT_EQ(boxes().size(), 1) << "the home page alone";
+  EXPECT_EQ(Notice(), PreviousPagesOfferText(5));
+  EXPECT_EQ(Stored("ended-soon"), "2");
+  EXPECT_TRUE(CtrlShiftT());
+  EXPECT_EQ(Restored(), kBack);
+}
+
+TEST_F(RunsEndedSoon, ARunThatLivedPastItsStartCountsNoMore) {
+  LeaveFile("ended-soon", "1");
+  LeaveEndedRun(/*lived=*/true);
+  Start();
+  EXPECT_EQ(Restored(), kBack);
+  EXPECT_FALSE(std::filesystem::exists(session_folder() + "/ended-soon"));
+}
+
+TEST_F(RunsEndedSoon, ARunMarksItsLockOnceAWriteComesLateEnough) {
+  Start();
+  const std::string lock =
+      program_.session().session_path().substr(0, program_.session().session_path().size() - 8) +
+      ".lock";
+  platform_.AdvanceClock(SessionKeeper::kSettleMilliseconds);
+  program_.session().Flush();
+  EXPECT_EQ(std::filesystem::file_size(lock), 0u) << "a write soon after the start";
+  platform_.AdvanceClock(SessionKeeper::kSoonMilliseconds);
+  OpenTyped("http://127.0.0.1/later");
+  platform_.AdvanceClock(SessionKeeper::kLeastMillisecondsBetweenWrites);
+  EXPECT_EQ(std::filesystem::file_size(lock), 1u);
 }
 
 }  // namespace
