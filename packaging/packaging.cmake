@@ -166,8 +166,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, fonts-arphic-uming, fonts-dejavu-core")
 # The media decoders a member expects (H.264 and AAC in libav, the rest of
 # the engine's media elements in -bad and -gl), named here so that a normal
-# install brings them whatever the engine's own packaging recommends.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-bad, gstreamer1.0-gl")
+# install brings them whatever the engine's own packaging recommends; and the
+# English dictionary of the spell checker.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "gstreamer1.0-libav, gstreamer1.0-plugins-bad, gstreamer1.0-gl, hunspell-en-us")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TAVERN_PACKAGING_SOURCE}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

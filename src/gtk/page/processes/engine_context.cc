@@ -5,6 +5,7 @@
 #include "gtk/page/processes/ordinary_priority.h"
 #include "gtk/page/processes/page_memory_watch.h"
 #include "gtk/page/processes/page_sandbox.h"
+#include "gtk/page/processes/spelling.h"
 #include "gtk/page/processes/website_data.h"
 
 namespace tavern::gtk {
@@ -50,6 +51,7 @@ WebKitWebContext* EngineContext() {
         g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                      "process-swap-on-cross-site-navigation-enabled", TRUE, nullptr));
     g_object_unref(data);
+    CheckSpelling(made);
     SealPageProcesses(made, ModuleFolder().empty() ? nullptr : ModuleFolder().c_str());
     g_signal_connect(made, "initialize-web-extensions", G_CALLBACK(OnInitializeWebExtensions),
                      nullptr);
