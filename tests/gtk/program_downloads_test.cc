@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"TypeTheEngineCannotShow", "binary", "", "tool.exe",
                     std::string("MZ\0\1exe", 7)},
         ArrivalCase{"DownloadAttributeNameMadeSafe", "named", "", "hidden notes.txt", "notes text"},
-        ArrivalCase{"DownloadLinkedFile", "binary", "Download Linked File", "tool.exe",
+        ArrivalCase{"DownloadLinkedFile", "binary", "链接另存为…", "tool.exe",
                     std::string("MZ\0\1exe", 7)},
-        ArrivalCase{"SaveImageAs", "picture", "Save Image As", "picture.svg", kPicture}),
+        ArrivalCase{"SaveImageAs", "picture", "图片另存为…", "picture.svg", kPicture}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DownloadsTest, ASecondDownloadOfTheSameNameLeavesBoth) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "components/web_view.h"
+#include "gtk/page/context_menu.h"
 #include "gtk/page/downloads/download_what_cannot_be_shown.h"
 #include "gtk/page/downloads/save.h"
 #include "gtk/page/downloads/save_dialog.h"
@@ -71,6 +72,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
   // After the page's dialogs: they take the page's questions, and the
   // engine's own are answered unseen.
   SilenceEngineQuestions(view_);
+  SpeakChineseInContextMenus(view_);
   LetTabEnterThePage(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
