@@ -21,7 +21,7 @@ notebook.tavern-tab-strip > header > tabs { margin: 0; }
 notebook.tavern-tab-strip > header > tabs > tab { min-height: 0; min-width: 0; padding: 0;
   margin: 0; }
 notebook.tavern-tab-strip > header > tabs > tab label { padding: 5px 6px 5px 6px; }
-notebook.tavern-tab-strip > header > tabs > tab:checked label { color: #1c2a36; }
+notebook.tavern-tab-strip > header > tabs > tab:checked label { color: @theme_fg_color; }
 notebook.tavern-tab-strip > header > tabs > arrow { min-height: 0; min-width: 0; padding: 0 2px;
   margin: 0; border: none; }
 notebook.tavern-tab-strip > stack { min-height: 0; }
