@@ -25,6 +25,7 @@ enum class Action {
   kPageTab,
   kAddressBox,
   kSwitchFocus,
+  kFullScreen,
 };
 
 struct KeyCommand {
@@ -82,6 +83,7 @@ constexpr std::array kKeyCommands{
     KeyCommand{WindowKey::kAltD, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kAddressBox,
                0},
     KeyCommand{WindowKey::kF6, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kSwitchFocus, 0},
+    KeyCommand{WindowKey::kF11, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kFullScreen, 0},
     // A page may use these itself (an editor's headings, a map's zoom).
     KeyCommand{WindowKey::kCtrl1, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 1},
     KeyCommand{WindowKey::kCtrl2, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 2},
@@ -139,6 +141,8 @@ void Run(BrowserWindow& window, const std::string& focus, const KeyCommand& comm
       return FocusAddressBox(window);
     case Action::kSwitchFocus:
       return SwitchFocus(window, focus);
+    case Action::kFullScreen:
+      return window.platform().ToggleFullScreen(window.window_id());
   }
 }
 

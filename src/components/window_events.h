@@ -56,6 +56,7 @@ enum class WindowKey {
   kCtrlPlus,
   kCtrlMinus,
   kCtrl0,
+  kF11,
 };
 
 // When a key is offered to the handlers. Each key is offered first before

@@ -41,6 +41,9 @@ class WindowPlatform {
   virtual void RunModal(const WindowDefinition& definition, WindowEvents& events) = 0;
   // Destroys the window once the handler now running has returned.
   virtual void CloseWindow(int32_t window_id) = 0;
+  // Shows the window's front page alone over the whole screen, the bars out
+  // of sight; or, when a page has the screen, puts the window back as it was.
+  virtual void ToggleFullScreen(int32_t window_id) = 0;
   // Handles events until the program's last window has been destroyed.
   virtual void RunMessageLoop() = 0;
 

@@ -95,6 +95,10 @@ void GtkPlatform::RunModal(const WindowDefinition& definition, WindowEvents& eve
   RestoreWindows(enabled);
 }
 
+void GtkPlatform::ToggleFullScreen(int32_t window_id) {
+  if (PlatformWindow* shown = window(window_id)) shown->components().ToggleFullScreen();
+}
+
 void GtkPlatform::CloseWindow(int32_t window_id) {
   if (window(window_id) == nullptr) return;
   Glib::signal_idle().connect_once([this, window_id] { DestroyWindow(window_id); },

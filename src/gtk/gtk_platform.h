@@ -37,6 +37,7 @@ class GtkPlatform : public WindowPlatform {
                                     WindowEvents& events) override;
   void RunModal(const WindowDefinition& definition, WindowEvents& events) override;
   void CloseWindow(int32_t window_id) override;
+  void ToggleFullScreen(int32_t window_id) override;
   void RunMessageLoop() override;
   std::optional<ComponentRef> FindComponent(int32_t window_id, std::string_view name) override;
   std::optional<ComponentRef> CopyComponent(ComponentRef template_ref) override;

@@ -111,6 +111,13 @@ TEST_F(TabKeysTest, TheAddressBoxKeysFocusItAndF6GoesBetweenItAndThePage) {
   EXPECT_EQ(platform_.AddressBox().focused, 4);
 }
 
+TEST_F(TabKeysTest, F11PutsTheWindowOverTheWholeScreenAndBack) {
+  EXPECT_TRUE(platform_.PressKey(kInPage, WindowKey::kF11, /*control_takes=*/true));
+  EXPECT_TRUE(platform_.WindowFullScreen(main_window()));
+  EXPECT_TRUE(platform_.PressKey(kInAddressBox, WindowKey::kF11));
+  EXPECT_FALSE(platform_.WindowFullScreen(main_window()));
+}
+
 TEST_F(TabKeysTest, CtrlWAndAMiddleClickCloseATab) {
   EXPECT_TRUE(platform_.PressKey(kInPage, WindowKey::kCtrlW));
   EXPECT_EQ(Addresses(), (std::vector<std::string>{"http://127.0.0.1/1", "http://127.0.0.1/3",

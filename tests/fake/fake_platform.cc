@@ -22,6 +22,8 @@ struct FakePlatform::Window {
   std::vector<int32_t> stacking;
   std::vector<bool> menu_disabled;
   bool enabled = true;
+  // Its front page over the whole screen (ToggleFullScreen).
+  bool full_screen = false;
   int client_width = 0;
   int client_height = 0;
   int32_t next_component_id = 1;
@@ -501,6 +503,10 @@ void FakePlatform::ClickButton(int32_t window_id, const std::string& component) 
              [&] { EventsOf(window_id)->OnButtonClicked(component); });
 }
 
+void FakePlatform::ToggleFullScreen(int32_t window_id) {
+  if (Window* w = FindWindow(window_id)) w->full_screen = !w->full_screen;
+}
+
 void FakePlatform::CloseByUser(int32_t window_id) {
   ActionScope scope(*this);
   if (!WindowExists(window_id)) return;
@@ -614,6 +620,11 @@ HandlerResult FakePlatform::RaiseNewWindow(ComponentRef page, const std::string&
   return WithSource(SourceFor(page), [&] {
     return EventsOf(page.window_id)->OnNewWindow(TemplateName(page), address);
   });
+}
+
+bool FakePlatform::WindowFullScreen(int32_t window_id) const {
+  Window* w = FindWindow(window_id);
+  return w != nullptr && w->full_screen;
 }
 
 bool FakePlatform::WindowEnabled(int32_t window_id) const {

@@ -74,6 +74,7 @@ class FakePlatform : public WindowPlatform {
   int64_t NowMilliseconds() override { return now_ms; }
   int StartTimer(int milliseconds, std::function<void()> task) override;
   void CancelTimer(int id) override { timers_.erase(id); }
+  void ToggleFullScreen(int32_t window_id) override;
 
   // --- What a test sets up ---
   // The next this many copies fail.
@@ -153,6 +154,7 @@ class FakePlatform : public WindowPlatform {
   int32_t main_window() const { return main_window_; }
   bool WindowExists(int32_t window_id) const { return windows_.count(window_id) != 0; }
   bool WindowEnabled(int32_t window_id) const;
+  bool WindowFullScreen(int32_t window_id) const;
   ComponentRef Ref(int32_t window_id, const std::string& name);
   FakeWebView& Page(ComponentRef ref);
   TabStrip& Tabs();

@@ -139,6 +139,23 @@ TEST_F(FullScreenUnderOpenboxTest, ThePageAloneCoversTheScreenWithANoticeOfTheWa
   EXPECT_EQ(Notice(1).text(), "按 Esc 键退出全屏");
 }
 
+TEST_F(FullScreenUnderOpenboxTest, F11GivesTheShownPageTheScreenAndF11OrEscTakesItBack) {
+  const WindowLook before = Look();
+  ASSERT_TRUE(before.bars_shown);
+  for (const guint way_out : {GDK_KEY_F11, GDK_KEY_Escape}) {
+    PressKey(GTK_WIDGET(address_box().entry().gobj()), GDK_KEY_F11);
+    // The bars out of sight and the page alone over the whole screen.
+    EXPECT_TRUE(WaitFor([&] {
+      const WindowLook in = Look();
+      return main_window().full_screen() && CoversTheScreen() && !in.bars_shown &&
+             in.page.width == ScreenSize().width && in.page.height == ScreenSize().height;
+    })) << Look();
+    PageInput::Press(way_out);
+    EXPECT_TRUE(WaitFor([&] { return !main_window().full_screen() && Look() == before; }))
+        << Look();
+  }
+}
+
 class WaysOutOfFullScreenTest;
 
 // The engine takes Esc and F for itself while a page has the screen; once

@@ -18,6 +18,8 @@ std::optional<WindowKey> KeyOfEvent(const GdkEventKey& event) {
         return WindowKey::kF5;
       case GDK_KEY_F6:
         return WindowKey::kF6;
+      case GDK_KEY_F11:
+        return WindowKey::kF11;
       default:
         return std::nullopt;
     }

@@ -133,6 +133,11 @@ bool WindowComponents::LeaveFullScreen() {
   return true;
 }
 
+void WindowComponents::ToggleFullScreen() {
+  if (LeaveFullScreen()) return;
+  if (const int32_t front = FrontPageId(); front != 0) OnFullScreenRequest(front, true);
+}
+
 void WindowComponents::OnFullScreenRequest(int32_t component_id, bool full_screen) {
   auto* view = dynamic_cast<WebViewComponent*>(GetComponent(component_id));
   if (view == nullptr || view->page() == nullptr) return;

@@ -57,6 +57,9 @@ class WindowComponents {
   // when none has it. A page loses the screen too when another one comes
   // to the front or it goes.
   bool LeaveFullScreen();
+  // Gives the front page the whole screen, as its own request would, or
+  // takes it back from the page that has it (F11).
+  void ToggleFullScreen();
   // The component ids from the front of the stacking order to the back.
   const std::vector<int32_t>& stacking_order() const { return stacking_; }
   // Destroys every component (pages first).
