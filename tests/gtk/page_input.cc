@@ -89,18 +89,35 @@ GtkMenu* OpenContextMenu() {
   return found;
 }
 
+namespace {
+
+// A menu item's label without its mnemonic's underscores; empty for a separator.
+std::string PlainLabel(GtkMenuItem* item) {
+  const char* text = gtk_menu_item_get_label(item);
+  std::string plain;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    if (*c != '_') plain += *c;
+  }
+  return plain;
+}
+
+}  // namespace
+
+std::vector<std::string> MenuItemLabels(GtkMenu* menu) {
+  std::vector<std::string> labels;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* it = items; it != nullptr; it = it->next) {
+    if (GTK_IS_MENU_ITEM(it->data)) labels.push_back(PlainLabel(GTK_MENU_ITEM(it->data)));
+  }
+  g_list_free(items);
+  return labels;
+}
+
 bool ActivateMenuItem(GtkMenu* menu, const std::string& label) {
   GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
   bool done = false;
   for (GList* it = items; it != nullptr && !done; it = it->next) {
-    if (!GTK_IS_MENU_ITEM(it->data)) continue;
-    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
-    if (text == nullptr) continue;
-    std::string plain;
-    for (const char* c = text; *c != '\0'; ++c) {
-      if (*c != '_') plain += *c;
-    }
-    if (plain != label) continue;
+    if (!GTK_IS_MENU_ITEM(it->data) || PlainLabel(GTK_MENU_ITEM(it->data)) != label) continue;
     gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), GTK_WIDGET(it->data), TRUE);
     done = true;
   }

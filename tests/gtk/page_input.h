@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "gtk/program_fixture.h"
 
@@ -33,6 +34,8 @@ class PageInput {
 
 // The engine's context menu open now; nullptr when none is.
 GtkMenu* OpenContextMenu();
+// The labels of `menu`'s items in order, without mnemonics; "" for a separator.
+std::vector<std::string> MenuItemLabels(GtkMenu* menu);
 // Activates the item of `menu` whose label is `label`; false when it has none.
 bool ActivateMenuItem(GtkMenu* menu, const std::string& label);
 

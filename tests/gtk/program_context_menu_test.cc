@@ -17,25 +17,6 @@ constexpr char kPicture[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
     "<rect width='120' height='80' fill='green'/></svg>";
 
-// The labels of the open menu's items, separators as "".
-std::vector<std::string> MenuLabels() {
-  std::vector<std::string> labels;
-  GtkMenu* menu = OpenContextMenu();
-  if (menu == nullptr) return labels;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* it = items; it != nullptr; it = it->next) {
-    if (!GTK_IS_MENU_ITEM(it->data)) continue;
-    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
-    std::string plain;
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-      if (*c != '_') plain += *c;
-    }
-    labels.push_back(plain);
-  }
-  g_list_free(items);
-  return labels;
-}
-
 bool HasLatinLetters(const std::string& label) {
   return std::any_of(label.begin(), label.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
@@ -61,7 +42,7 @@ class ContextMenuOnGtk : public ProgramOnGtk {
   std::vector<std::string> RightClick(const std::string& id) {
     Input().ClickElement(id, 3);
     EXPECT_TRUE(WaitFor([] { return OpenContextMenu() != nullptr; })) << "no menu on " << id;
-    return MenuLabels();
+    return MenuItemLabels(OpenContextMenu());
   }
   void CloseMenu() {
     if (GtkMenu* menu = OpenContextMenu()) gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));

@@ -14,23 +14,6 @@
 namespace tavern::testing {
 namespace {
 
-// The labels of the menu's items, in order, without mnemonics.
-std::vector<std::string> Labels(GtkMenu* menu) {
-  std::vector<std::string> labels;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
-  for (GList* it = items; it != nullptr; it = it->next) {
-    if (!GTK_IS_MENU_ITEM(it->data)) continue;
-    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
-    std::string plain;
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-      if (*c != '_') plain += *c;
-    }
-    labels.push_back(plain);
-  }
-  g_list_free(items);
-  return labels;
-}
-
 class SpellingOnGtk : public ProgramOnGtk {
  protected:
   void SetUp() override {
@@ -61,7 +44,7 @@ TEST_F(SpellingOnGtk, AMisspeltWordsSuggestionComesFirstAndIsTaken) {
   RunScript(1, "document.getElementById('post').blur()");
   Input().ClickElement("post", 3);
   ASSERT_TRUE(WaitFor([] { return OpenContextMenu() != nullptr; })) << "no context menu";
-  const std::vector<std::string> labels = Labels(OpenContextMenu());
+  const std::vector<std::string> labels = MenuItemLabels(OpenContextMenu());
   // The dictionary's guesses, then a separator and the engine's items.
   const auto separator = std::find(labels.begin(), labels.end(), "");
   const std::vector<std::string> guesses(labels.begin(), separator);
