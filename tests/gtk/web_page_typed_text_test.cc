@@ -295,9 +295,11 @@ TEST_P(TypedTextRefillTest, FillsTheFieldsThatStillMatchAndAreNotThePages) {
   ASSERT_TRUE(page.Load(server_.Url("/form")));
   ASSERT_TRUE(WaitUntil([&] { return page.Value("post") == "my post"; }))
       << "saved before: " << saved;
+  // Once the page's own start-up has had its say.
+  EXPECT_TRUE(WaitUntil([&] { return page.Script("seen.join()") == c.events; }))
+      << page.Script("seen.join()");
   EXPECT_EQ(page.Value("title"), c.title);
   EXPECT_EQ(page.Value("post"), c.post);
-  EXPECT_EQ(page.Script("seen.join()"), c.events);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,6 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "<form><input id=\"title\" name=\"title\" type=\"password\"><textarea "
                    "id=\"post\" name=\"post\"></textarea></form>",
                    "", "my post", "input post,change post"},
+        // An editor that sets its text area up after the load, emptying it.
+        RefillCase{"PostEmptiedByThePagesStartUp",
+                   "<form><input id=\"title\" name=\"title\"><textarea id=\"post\" "
+                   "name=\"post\"></textarea></form><script>addEventListener('load', () => "
+                   "setTimeout(() => { document.getElementById('post').value = ''; "
+                   "document.getElementById('title').value = 'by page'; }, 400))</script>",
+                   "by page", "my post",
+                   "input title,change title,input post,change post,input post,change post"},
         RefillCase{"FormBuiltAfterTheLoad",
                    "<script>addEventListener('load', () => setTimeout(() => "
                    "document.body.insertAdjacentHTML('beforeend', '<form><input id=\"title\" "

@@ -15,6 +15,10 @@ constexpr const char* kScript = R"js(
   const kMaxKeyChars = 1024;
   const kLateFormWatch = 10000;
   const kLateFormRetryDelay = 100;
+  // How long, and how often, a field filled again is watched while the
+  // page's own start-up may empty it.
+  const kStartUpWatch = 5000;
+  const kStartUpStep = 100;
   const textTypes = new Set(['text', 'search', 'email', 'url', 'tel']);
   const secretName = /passw|pwd|密码|口令/i;
   const getAttribute = Element.prototype.getAttribute;
@@ -22,6 +26,9 @@ constexpr const char* kScript = R"js(
   const formsOf = Object.getOwnPropertyDescriptor(Document.prototype, 'forms').get;
   // The fields the member typed into, in this document.
   const typed = new Set();
+  // The fields filled again and their text, while the start-up is watched.
+  const refilled = new Map();
+  let startUpWatch = 0;
   let timer = 0;
   let posted;
 
@@ -112,6 +119,8 @@ constexpr const char* kScript = R"js(
   addEventListener('input', (event) => {
     // A page's own events are not the member's typing.
     if (!event.isTrusted || !eligible(event.target)) return;
+    // What the member does with a field filled again is theirs.
+    refilled.delete(event.target);
     typed.add(event.target);
     postSoon();
   }, true);
@@ -147,6 +156,37 @@ constexpr const char* kScript = R"js(
     return fields[saved.position] || null;
   };
 
+  const putBack = (field, value) => {
+    field.value = value;
+    field.dispatchEvent(
+        new InputEvent('input', {bubbles: true, inputType: 'insertReplacementText'}));
+    field.dispatchEvent(new Event('change', {bubbles: true}));
+  };
+  // A page's start-up (an editor setting up its text area) may empty a
+  // field it did not fill itself after the text came back: it is put back,
+  // while the watch lasts. A field the page gives text of its own is left.
+  const watchStartUp = () => {
+    if (startUpWatch !== 0 || refilled.size === 0) return;
+    const until = Date.now() + kStartUpWatch;
+    startUpWatch = setInterval(() => {
+      let any = false;
+      for (const [field, value] of refilled) {
+        if (!field.isConnected) {
+          refilled.delete(field);
+        } else if (field.value === '') {
+          putBack(field, value);
+          any = true;
+        }
+      }
+      if (any) postSoon();
+      if (Date.now() >= until) {
+        clearInterval(startUpWatch);
+        startUpWatch = 0;
+        refilled.clear();
+      }
+    }, kStartUpStep);
+  };
+
   // Fills what it can; how many of the saved fields the document has.
   const fill = (list) => {
     const fields = textFields();
@@ -163,12 +203,11 @@ constexpr const char* kScript = R"js(
       if (field.value !== field.defaultValue || field.value === entry.value) continue;
       if (total + entry.value.length > kMaxPageChars) continue;
       total += entry.value.length;
-      field.value = entry.value;
       typed.add(field);
-      field.dispatchEvent(
-          new InputEvent('input', {bubbles: true, inputType: 'insertReplacementText'}));
-      field.dispatchEvent(new Event('change', {bubbles: true}));
+      refilled.set(field, entry.value);
+      putBack(field, entry.value);
     }
+    watchStartUp();
     return found;
   };
   let stopWatching = () => {};
