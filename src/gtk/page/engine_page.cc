@@ -265,6 +265,10 @@ void EnginePage::GoToRestoredEntry() {
   if (typed_text_) typed_text_->RefillWhenLoaded(restoring_->kept.typed_text);
   script_navigations_.Reset();
   WebKitBackForwardListItem* entry = webkit_back_forward_list_get_current_item(history_);
+  // An interrupted load may have left the history without it: given again.
+  if (entry == nullptr && RestoreHistory(view_, restoring_->kept.engine_state)) {
+    entry = webkit_back_forward_list_get_current_item(history_);
+  }
   if (entry != nullptr) {
     webkit_web_view_go_to_back_forward_list_item(view_, entry);
   } else {

@@ -22,8 +22,12 @@ bool MainResponseSaysNoStore(WebKitWebView* view) {
 void KeepNoStorePageOutOfBackForwardCache(WebKitWebView* view) {
   // The engine decides whether to keep a page as it leaves it, by the
   // view's settings of that moment.
-  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(view),
-                                        !MainResponseSaysNoStore(view));
+  // Changed only when it differs: each change is sent to the page's process.
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  const gboolean keep = MainResponseSaysNoStore(view) ? FALSE : TRUE;
+  if (webkit_settings_get_enable_page_cache(settings) != keep) {
+    webkit_settings_set_enable_page_cache(settings, keep);
+  }
 }
 
 }  // namespace tavern::gtk
