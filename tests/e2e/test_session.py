@@ -37,7 +37,10 @@ class Site(PageServer):
         super().__init__({
             "/home": page("Home", "/b"),
             "/b": page("B", "/a1"),
-            "/a1": page("A1", script="setTimeout(() => location.assign('/a2'), 0)"),
+            # Only a move after the load event makes a history entry of its own:
+            # one before it takes /a1's place.
+            "/a1": page("A1", script="addEventListener('load', "
+                        "() => setTimeout(() => location.assign('/a2'), 0))"),
             "/a2": page("A2"),
         })
 
