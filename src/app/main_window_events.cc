@@ -25,6 +25,7 @@ void MainWindowEvents::OnCreated(int32_t window_id) {
   } else if (std::optional<SessionRecord> previous = session_.Previous()) {
     OfferPreviousPages(*window_, std::move(*previous));
   }
+  window_->page_sleep.Start(*window_, state_.SleepMinutes);
 }
 
 void MainWindowEvents::OnSizeChanged(int32_t /*window_id*/) {

@@ -6,6 +6,7 @@
 #include "browsing/fatal_error.h"
 #include "browsing/main_window_definition.h"
 #include "settings/search_setting.h"
+#include "settings/sleep_setting.h"
 
 namespace tavern {
 
@@ -27,12 +28,16 @@ void Program::Start() {
   platform_.SetDownloadEvents(&downloads_);
   state_.HomePage = ReadHomePage(platform_);
   state_.SearchAddress = ReadSearchSetting(platform_);
-  // The engine takes longest: the home page's load starts before the window
-  // is built, and its tab takes it over.
-  platform_.StartPageEarly(state_.HomePage);
-  if (!platform_.LoadWindow(MainWindowDefinition(), heard_events_)) {
-    FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
-  }
+  state_.SleepMinutes = ReadSleepMinutes(platform_);
+  // An unplanned end's logins come back before any page asks for anything.
+  platform_.PutBackSessionCookies(session_.EndedCookies(), [this] {
+    // The engine takes longest: the home page's load starts before the
+    // window is built, and its tab takes it over.
+    platform_.StartPageEarly(state_.HomePage);
+    if (!platform_.LoadWindow(MainWindowDefinition(), heard_events_)) {
+      FatalError(platform_, std::nullopt, kMainWindowLoadFailedMessage);
+    }
+  });
 }
 
 void Program::Finish() {

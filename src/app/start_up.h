@@ -19,9 +19,10 @@ class Program {
   // Prepares the shared state, registers its exit routine, has the run's
   // downloads told in the main window's status bar, reads the home page and
   // starts its load, starts keeping the session (taking those of runs that
-  // ended unplanned), and loads the main window, which opens the home page
-  // in its first tab and their pages behind it. A main window that cannot
-  // be loaded is a fatal error.
+  // ended unplanned, whose session cookies go back to the engine first), and
+  // loads the main window, which opens the home page in its first tab and
+  // their pages behind it. A main window that cannot be loaded is a fatal
+  // error.
   void Start();
   // Runs the message loop until the last window is gone, then ends the
   // process through exit processing with code 0.

@@ -5,6 +5,7 @@
 
 #include "browsing/closed_tabs.h"
 #include "browsing/new_window_budget.h"
+#include "browsing/page_sleep.h"
 #include "browsing/shared_state.h"
 #include "components/window_platform.h"
 #include "storage/session_record.h"
@@ -36,6 +37,7 @@ class BrowserWindow {
 
   NewWindowBudget new_windows;
   ClosedTabs closed_tabs;
+  PageSleep page_sleep;
   // The pages of the last run, which ended normally, while they are offered.
   std::optional<SessionRecord> previous_pages;
 

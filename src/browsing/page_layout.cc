@@ -17,6 +17,7 @@ void ShowCurrentPage(BrowserWindow& window) {
   if (window.state().BrowserBoxes.empty()) return;
   const ComponentRef box = CurrentBrowserBox(window);
   WebView& page = *window.platform().Get<WebView>(box);
+  window.page_sleep.Shown(window, box);
   window.platform().BringToTop(box);
   window.address_box().set_text(ShownAddress(page.url()));
   FitPage(window, page);

@@ -44,6 +44,13 @@ void SessionKeeper::Start() {
     if (!offered.pages.empty()) folder_->WritePrevious(EncodeSession(offered));
   }
   platform_.AddExitRoutine([this] { End(); });
+  platform_.SetSessionCookiesHeard([this] { Changed(); });
+}
+
+std::string SessionKeeper::EndedCookies() const {
+  std::string cookies;
+  for (const SessionRecord& session : ended_) cookies += session.cookies;
+  return cookies;
 }
 
 void SessionKeeper::Changed() {
@@ -88,6 +95,7 @@ SessionRecord SessionKeeper::Collect(BrowserWindow& window) const {
     if (k == current) record.shown = static_cast<int>(record.pages.size());
     record.pages.push_back({std::move(address), page->SessionState()});
   }
+  record.cookies = platform_.SessionCookies();
   return record;
 }
 
@@ -98,7 +106,11 @@ void SessionKeeper::End() {
   // The window is there at 退出; after the close box or Esc it is gone, and
   // the session written as it closed is the last.
   BrowserWindow* window = window_();
-  folder_->KeepAsPrevious(window != nullptr ? EncodeSession(Collect(*window)) : last_written_);
+  std::optional<SessionRecord> kept =
+      window != nullptr ? Collect(*window) : DecodeSession(last_written_);
+  // The pages a normal end leaves come back logged out, as its cookies do not.
+  if (kept) kept->cookies.clear();
+  folder_->KeepAsPrevious(kept ? EncodeSession(*kept) : std::string());
 }
 
 }  // namespace tavern

@@ -52,6 +52,9 @@ class SessionKeeper {
   void Start();
   // The sessions that ended runs left, oldest first; empty afterwards.
   std::vector<SessionRecord> TakeEnded() { return std::move(ended_); }
+  // The session cookies of the runs TakeEnded gives, joined; they go back
+  // to the engine before those runs' pages load.
+  std::string EndedCookies() const;
   // The pages the last normal end kept; nullopt when there are none.
   std::optional<SessionRecord> Previous() const {
     return folder_ ? folder_->Previous() : std::nullopt;
@@ -65,7 +68,7 @@ class SessionKeeper {
   // Waits until the session handed to the file is on disk.
   void Flush();
   // The session as the window holds it now: its pages in tab order (those
-  // with an address that may be kept) and the shown one.
+  // with an address that may be kept), the shown one and the session cookies.
   SessionRecord Collect(BrowserWindow& window) const;
 
   // This run's session file; empty when nothing is kept.

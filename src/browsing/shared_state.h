@@ -15,6 +15,9 @@ struct SharedState {
   // The search address (%s for the words) of config.ini; empty: none. Set
   // once at start-up.
   std::string SearchAddress;
+  // Minutes a page tab may stay unseen before it sleeps; 0: never. Set once
+  // at start-up.
+  int SleepMinutes = 0;
 };
 
 }  // namespace tavern

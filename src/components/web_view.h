@@ -69,6 +69,17 @@ class WebView : public Component, public WebPage {
  public:
   // Gives the keyboard focus to the page.
   virtual void FocusPage() = 0;
+  // Gives back the memory the page holds (its view, and its process when no
+  // other page uses it), keeping its address, title, history, scroll
+  // position and typed text for Wake; false, with nothing done, while it
+  // must stay awake (it plays sound or video, holds the screen or the
+  // pointer, has a question waiting or a download running) or sleeps.
+  virtual bool Sleep() = 0;
+  // Brings a sleeping page back as it was, loading its current entry; does
+  // nothing to a page awake. No event of the page is raised inside the call.
+  virtual void Wake() = 0;
+  // Whether the page sleeps.
+  virtual bool Asleep() const = 0;
 };
 
 }  // namespace tavern

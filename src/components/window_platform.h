@@ -75,6 +75,16 @@ class WindowPlatform {
   // copy's. A page no copy takes is dropped. Does nothing where pages cannot
   // be made ahead.
   virtual void StartPageEarly(std::string_view address) = 0;
+  // The cookies the pages hold that live only as long as the run, as text
+  // the platform alone reads (the texts of several runs joined end to end
+  // are one such text); empty for none. Kept for after an unplanned end.
+  virtual std::string SessionCookies() = 0;
+  // Has `changed` called whenever SessionCookies may have changed; once.
+  virtual void SetSessionCookiesHeard(std::function<void()> changed) = 0;
+  // Gives the engine back `cookies` (SessionCookies of ended runs) before
+  // any page asks for anything, then calls `then`, at once when `cookies`
+  // is empty, and also when they cannot be read or put back.
+  virtual void PutBackSessionCookies(std::string_view cookies, std::function<void()> then) = 0;
   // Destroys a run-time copy; none of its events is raised afterwards.
   virtual void DestroyComponent(ComponentRef ref) = 0;
   // Puts the component in front of every other component of its window,

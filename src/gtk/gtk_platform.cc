@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "gtk/components/component_style.h"
@@ -18,12 +19,16 @@
 #include "gtk/message_box.h"
 #include "gtk/page/engine_page_factory.h"
 #include "gtk/page/kept_page.h"
+#include "gtk/page/session_cookies.h"
 #include "gtk/tab_strip/tab_strip_component.h"
 #include "gtk/toolbar/toolbar_component.h"
 #include "storage/atomic_file.h"
 
 namespace tavern::gtk {
 namespace {
+
+// How long a start waits for the engine to take back a crashed run's logins.
+constexpr guint kLongestCookieWaitMilliseconds = 10'000;
 
 // A window whose handler is still running is destroyed this much later.
 constexpr unsigned kDestroyRetryMilliseconds = 20;
@@ -159,6 +164,36 @@ void GtkPlatform::StartPageEarly(std::string_view address) {
   if (!have_display_ || !pages_ || early_) return;
   early_ = std::make_unique<EarlyPage>(pages_, address);
   if (early_->page() == nullptr) early_.reset();
+}
+
+std::string GtkPlatform::SessionCookies() { return pages_ ? SessionCookiesText() : std::string(); }
+
+void GtkPlatform::SetSessionCookiesHeard(std::function<void()> changed) {
+  if (have_display_ && pages_) HearSessionCookies(std::move(changed));
+}
+
+void GtkPlatform::PutBackSessionCookies(std::string_view cookies, std::function<void()> then) {
+  if (!have_display_ || !pages_) {
+    then();
+    return;
+  }
+  // The message loop ends while no window is open: the start waits here,
+  // before its window, for the engine's answers.
+  auto done = std::make_shared<bool>(false);
+  gtk::PutBackSessionCookies(cookies, [done] { *done = true; });
+  // An engine that never answers costs the logins, not the start.
+  auto late = std::make_shared<bool>(false);
+  const guint timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kLongestCookieWaitMilliseconds,
+      [](gpointer data) -> gboolean {
+        *static_cast<std::shared_ptr<bool>*>(data)->get() = true;
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<bool>(late),
+      [](gpointer data) { delete static_cast<std::shared_ptr<bool>*>(data); });
+  while (!*done && !*late) g_main_context_iteration(nullptr, TRUE);
+  if (!*late) g_source_remove(timer);
+  then();
 }
 
 void GtkPlatform::DestroyComponent(ComponentRef ref) {

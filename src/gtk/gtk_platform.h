@@ -46,6 +46,9 @@ class GtkPlatform : public WindowPlatform {
                       std::string_view saved_state) override;
   bool SavedStateHoldsTypedText(std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
+  std::string SessionCookies() override;
+  void SetSessionCookiesHeard(std::function<void()> changed) override;
+  void PutBackSessionCookies(std::string_view cookies, std::function<void()> then) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;

@@ -63,7 +63,10 @@ std::string EncodeSession(const SessionRecord& record) {
   std::string body(kHeading);
   std::vector<const SessionRecord::Page*> kept;
   int shown = -1;
-  std::size_t size = kHeading.size();
+  const std::string_view cookies = record.cookies.size() <= kLargestSessionCookies
+                                       ? std::string_view(record.cookies)
+                                       : std::string_view();
+  std::size_t size = kHeading.size() + (cookies.empty() ? 0 : cookies.size() + 64);
   for (std::size_t i = 0; i < record.pages.size() && kept.size() < kMostKeptPages; ++i) {
     const SessionRecord::Page& page = record.pages[i];
     const std::string_view state =
@@ -81,6 +84,11 @@ std::string EncodeSession(const SessionRecord& record) {
         "page " + std::to_string(page->address.size()) + " " + std::to_string(state_size) + "\n";
     body += page->address;
     body.append(page->state, 0, state_size);
+    body += "\n";
+  }
+  if (!cookies.empty()) {
+    body += "cookies " + std::to_string(cookies.size()) + "\n";
+    body += cookies;
     body += "\n";
   }
   body += "end " + Hex(Checksum(body)) + "\n";
@@ -111,7 +119,19 @@ std::optional<SessionRecord> DecodeSession(std::string_view bytes) {
       if (*sum != Hex(Checksum(bytes.substr(0, line_start))) || !rest.empty()) return std::nullopt;
       break;
     }
+    if (const auto size_text = AfterWord(*line, "cookies")) {
+      // Once, after the pages, and never empty.
+      const auto size = ParseNumber<std::size_t>(*size_text);
+      if (!record.cookies.empty() || !size || *size == 0 || *size > kLargestSessionCookies ||
+          *size >= rest.size() || rest[*size] != '\n') {
+        return std::nullopt;
+      }
+      record.cookies = std::string(rest.substr(0, *size));
+      rest.remove_prefix(*size + 1);
+      continue;
+    }
     const std::optional<std::string_view> sizes = AfterWord(*line, "page");
+    if (!record.cookies.empty()) return std::nullopt;
     if (!sizes || record.pages.size() >= kMostKeptPages) return std::nullopt;
     const std::size_t space = sizes->find(' ');
     if (space == std::string_view::npos) return std::nullopt;

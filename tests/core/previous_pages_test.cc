@@ -25,7 +25,8 @@ const SessionRecord kFivePages{{{kHome, "history of home"},
                                 {"http://127.0.0.1/b", "history of b"},
                                 {"http://127.0.0.1/c", "history of c, typed: half a post"},
                                 {"http://127.0.0.1/d", "history of d"}},
-                               /*shown=*/2};
+                               /*shown=*/2,
+                               ""};
 
 class PreviousPages : public ProgramTest {
  protected:
@@ -116,8 +117,8 @@ TEST_F(PreviousPages, WaitBehindTheTabsClosedInThisRun) {
 
 TEST_F(PreviousPages, GiveWayToPagesOfARunThatEndedUnplanned) {
   LeavePrevious(kFivePages);
-  LeaveFile("run-ended.session",
-            EncodeSession(SessionRecord{{{"http://127.0.0.1/crashed", "history of crashed"}}, 0}));
+  LeaveFile("run-ended.session", EncodeSession(SessionRecord{
+                                     {{"http://127.0.0.1/crashed", "history of crashed"}}, 0, ""}));
   Start();
   EXPECT_EQ(Restored(), (std::vector<std::string>{"", "history of crashed"}));
   EXPECT_EQ(Notice(), "已恢复 1 个页面");
@@ -145,7 +146,9 @@ class RunsEndedSoon : public PreviousPages {
  protected:
   // An ended run whose lock says whether it lived past its start.
   void LeaveEndedRun(bool lived) {
-    LeaveFile("run-ended.session", EncodeSession(kFivePages));
+    SessionRecord ended = kFivePages;
+    ended.cookies = "the login";
+    LeaveFile("run-ended.session", EncodeSession(ended));
     LeaveFile("run-ended.lock", lived ? "1" : "");
   }
   std::string Stored(const std::string& name) {
@@ -166,6 +169,9 @@ TEST_F(RunsEndedSoon, TheSecondInARowIsOfferedInstead) {
   LeaveEndedRun(/*lived=*/false);
   Start();
   EXPECT_EQ(boxes().size(), 1) << "the home page alone";
+  for (const std::string& line : platform_.log) {
+    EXPECT_NE(line.rfind("cookies back", 0), 0u) << "offered pages come back logged out";
+  }
   EXPECT_EQ(Notice(), PreviousPagesOfferText(5));
   EXPECT_EQ(Stored("ended-soon"), "2");
   EXPECT_TRUE(CtrlShiftT());

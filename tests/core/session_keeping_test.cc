@@ -23,7 +23,8 @@ constexpr int kBetween = SessionKeeper::kLeastMillisecondsBetweenWrites;
 class SessionKeeping : public ProgramTest {
  protected:
   void SetUp() override {
-    WriteConfig("[主页]\r\nhomepage=http://127.0.0.1/home\r\n");
+    // Pages never sleep here: the timers are the session's alone.
+    WriteConfig("[主页]\r\nhomepage=http://127.0.0.1/home\r\n[内存]\r\nsleep_minutes=0\r\n");
     Start();
     PageOfTab(1).session_state = "history of home";
   }
@@ -154,6 +155,16 @@ TEST_F(SessionKeeping, TypedTextThePageReportsIsKept) {
   EXPECT_EQ(Kept().pages[0].state, "history of home, with typed text");
 }
 
+TEST_F(SessionKeeping, KeepsTheSessionCookiesAndWritesWhenTheyChange) {
+  platform_.AdvanceClock(kSettle);
+  EXPECT_EQ(Kept().cookies, "");
+  platform_.AdvanceClock(kBetween);
+  platform_.ChangeSessionCookies("the login");
+  platform_.AdvanceClock(kSettle);
+  EXPECT_EQ(Kept().cookies, "the login");
+  EXPECT_EQ(Kept().pages.size(), 1u);
+}
+
 TEST_F(SessionKeeping, TheFileAndItsFolderAreTheMembersAlone) {
   platform_.AdvanceClock(kSettle);
   struct stat file {
@@ -256,6 +267,7 @@ class SessionAtTheEnd : public SessionKeeping, public ::testing::WithParamInterf
 };
 
 TEST_P(SessionAtTheEnd, IsKeptAsThePreviousPagesByANormalEndOnly) {
+  platform_.ChangeSessionCookies("the login");
   OpenLoaded("http://127.0.0.1/a", "history of a");
   platform_.AdvanceClock(kSettle);
   ASSERT_TRUE(SessionWritten());
@@ -281,9 +293,11 @@ TEST_P(SessionAtTheEnd, IsKeptAsThePreviousPagesByANormalEndOnly) {
     std::vector<std::string> expected{"http://127.0.0.1/home", "http://127.0.0.1/a"};
     if (GetParam().how == End::kCloseBoxWithAWritePending) expected[1] = "http://127.0.0.1/c";
     EXPECT_EQ(addresses, expected);
+    EXPECT_EQ(kept->cookies, "") << "the pages come back logged out";
     EXPECT_TRUE(platform_.PendingTimers().empty());
   } else {
     EXPECT_FALSE(std::filesystem::exists(previous));
+    EXPECT_EQ(Kept().cookies, "the login");
   }
 }
 

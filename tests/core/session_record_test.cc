@@ -42,11 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
 const SessionRecord kRecord{{{"http://127.0.0.1/a", std::string("\0\x01\nbinary\n", 10)},
                              {"about:blank", ""},
                              {"https://example.org/\xe4\xb8\xad", "end 0\npage 1 1\n"}},
-                            /*shown=*/2};
+                            /*shown=*/2,
+                            /*cookies=*/"cookie 3:sid 2:42\nend 0\n"};
 
 TEST(SessionRecordFile, ReadsBackWhatItWrote) {
   for (const SessionRecord& record :
-       {kRecord, SessionRecord{}, SessionRecord{{{"http://a/", "x"}}, -1}}) {
+       {kRecord, SessionRecord{}, SessionRecord{{{"http://a/", "x"}}, -1, ""}}) {
     EXPECT_EQ(DecodeSession(EncodeSession(record)), record);
   }
 }
@@ -72,19 +73,19 @@ TEST(SessionRecordFile, BytesAfterTheEndDoNotRead) {
 }
 
 TEST(SessionRecordFile, PagesAtAddressesNoMemberCouldHaveOpenDoNotRead) {
-  EXPECT_FALSE(DecodeSession(EncodeSession(SessionRecord{{{"javascript:x()", ""}}, 0})));
+  EXPECT_FALSE(DecodeSession(EncodeSession(SessionRecord{{{"javascript:x()", ""}}, 0, ""})));
 }
 
 TEST(SessionRecordFile, AShownPageOutsideThePagesDoesNotRead) {
-  std::string bytes = EncodeSession(SessionRecord{{{"http://a/", ""}}, 0});
+  std::string bytes = EncodeSession(SessionRecord{{{"http://a/", ""}}, 0, ""});
   EXPECT_TRUE(DecodeSession(bytes));
-  SessionRecord outside{{{"http://a/", ""}}, 0};
+  SessionRecord outside{{{"http://a/", ""}}, 0, ""};
   outside.shown = 1;
   // The writer keeps only a shown page it writes.
   EXPECT_EQ(DecodeSession(EncodeSession(outside))->shown, -1);
 }
 
-TEST(SessionRecordFile, KeepsAtMostTheLimitOfPagesAndStateSizes) {
+TEST(SessionRecordFile, KeepsAtMostTheLimitsOfPagesStatesAndCookies) {
   SessionRecord many;
   for (std::size_t i = 0; i < kMostKeptPages + 5; ++i) {
     many.pages.push_back({"http://127.0.0.1/" + std::to_string(i), ""});
@@ -95,8 +96,11 @@ TEST(SessionRecordFile, KeepsAtMostTheLimitOfPagesAndStateSizes) {
   EXPECT_EQ(kept->pages.size(), kMostKeptPages);
   EXPECT_EQ(kept->shown, -1);
 
-  const SessionRecord large{{{"http://a/", std::string(kLargestPageState + 1, 'x')}}, 0};
+  const SessionRecord large{{{"http://a/", std::string(kLargestPageState + 1, 'x')}}, 0, ""};
   EXPECT_EQ(DecodeSession(EncodeSession(large))->pages[0].state, "");
+
+  const SessionRecord crumbs{{{"http://a/", ""}}, 0, std::string(kLargestSessionCookies + 1, 'c')};
+  EXPECT_EQ(DecodeSession(EncodeSession(crumbs))->cookies, "");
 }
 
 }  // namespace

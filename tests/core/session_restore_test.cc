@@ -49,7 +49,8 @@ class SessionRestore : public ProgramTest {
 const SessionRecord kThreePages{{{"http://127.0.0.1/a", "history of a"},
                                  {"https://127.0.0.2/b", "history of b"},
                                  {"file:///home/member/c.html", "history of c"}},
-                                /*shown=*/1};
+                                /*shown=*/1,
+                                ""};
 
 TEST_F(SessionRestore, BringsThePagesBackBehindTheHomePageWithTheirHistory) {
   const std::string path = LeaveSession("ended", kThreePages);
@@ -84,7 +85,8 @@ TEST_F(SessionRestore, KeepsTheBroughtBackPagesAtOnce) {
 
 TEST_F(SessionRestore, AFirstPageStillAtTheHomePageIsNotOpenedTwice) {
   LeaveSession("ended", SessionRecord{{{kHome, "history of home"}, {"http://127.0.0.1/a", ""}},
-                                      /*shown=*/0});
+                                      /*shown=*/0,
+                                      ""});
   Start();
   EXPECT_EQ(TabAddresses(), (std::vector<std::string>{kHome, "http://127.0.0.1/a"}));
   EXPECT_EQ(tabs().CurrentTab(), 1);
@@ -93,7 +95,7 @@ TEST_F(SessionRestore, AFirstPageStillAtTheHomePageIsNotOpenedTwice) {
 
 TEST_F(SessionRestore, AFirstPageAtTheHomePageWithTypedTextComesBackBehindIt) {
   LeaveSession("ended",
-               SessionRecord{{{kHome, "history of home, typed: half a post"}}, /*shown=*/0});
+               SessionRecord{{{kHome, "history of home, typed: half a post"}}, /*shown=*/0, ""});
   Start();
   EXPECT_EQ(TabAddresses(), (std::vector<std::string>{kHome, kHome}));
   EXPECT_EQ(PageOfTab(2).restored_from, "history of home, typed: half a post");
@@ -102,15 +104,16 @@ TEST_F(SessionRestore, AFirstPageAtTheHomePageWithTypedTextComesBackBehindIt) {
 }
 
 TEST_F(SessionRestore, WithNoShownPageAmongThemTheHomePageStaysShown) {
-  LeaveSession("ended", SessionRecord{{{"http://127.0.0.1/a", ""}}, /*shown=*/-1});
+  LeaveSession("ended", SessionRecord{{{"http://127.0.0.1/a", ""}}, /*shown=*/-1, ""});
   Start();
   EXPECT_EQ(tabs().CurrentTab(), 1);
   EXPECT_EQ(platform_.FrontPage(main_window()), boxes().at(1));
 }
 
 TEST_F(SessionRestore, SessionsOfSeveralEndedRunsComeBackOldestFirst) {
-  const std::string older = LeaveSession("older", SessionRecord{{{"http://127.0.0.1/old", ""}}, 0});
-  LeaveSession("newer", SessionRecord{{{"http://127.0.0.1/new", ""}}, -1});
+  const std::string older =
+      LeaveSession("older", SessionRecord{{{"http://127.0.0.1/old", ""}}, 0, ""});
+  LeaveSession("newer", SessionRecord{{{"http://127.0.0.1/new", ""}}, -1, ""});
   // The older file was last written a minute before the newer one.
   const auto now = std::filesystem::last_write_time(older);
   std::filesystem::last_write_time(older, now - std::chrono::minutes(1));
@@ -119,6 +122,24 @@ TEST_F(SessionRestore, SessionsOfSeveralEndedRunsComeBackOldestFirst) {
             (std::vector<std::string>{kHome, "http://127.0.0.1/old", "http://127.0.0.1/new"}));
   EXPECT_EQ(tabs().CurrentTab(), 2);
   EXPECT_EQ(Notice(), "已恢复 2 个页面");
+}
+
+TEST_F(SessionRestore, TheEndedRunsSessionCookiesGoBackBeforeAnyPageLoads) {
+  SessionRecord older{{{"http://127.0.0.1/old", ""}}, 0, "cookies of the older run;"};
+  SessionRecord newer{{{"http://127.0.0.1/new", ""}}, 0, "cookies of the newer run;"};
+  const std::string older_path = LeaveSession("older", older);
+  LeaveSession("newer", newer);
+  const auto now = std::filesystem::last_write_time(older_path);
+  std::filesystem::last_write_time(older_path, now - std::chrono::minutes(1));
+  platform_.hold_cookies_put_back = true;
+  Start();
+  EXPECT_EQ(
+      platform_.log,
+      (std::vector<std::string>{"cookies back cookies of the older run;cookies of the newer run;"}))
+      << "no page is asked for, not even the home page, before the cookies are back";
+  platform_.FinishPuttingBackCookies();
+  EXPECT_EQ(TabAddresses(),
+            (std::vector<std::string>{kHome, "http://127.0.0.1/old", "http://127.0.0.1/new"}));
 }
 
 TEST_F(SessionRestore, ANormalStartShowsTheHomePageAloneAndSaysNothing) {
@@ -168,7 +189,7 @@ std::string WithByteChanged() {
 
 // A whole file, as the writer makes it, holding a page at `address`.
 std::string WithAddress(const std::string& address) {
-  return EncodeSession(SessionRecord{{{address, ""}}, 0});
+  return EncodeSession(SessionRecord{{{address, ""}}, 0, ""});
 }
 
 TEST_P(BrokenSession, IsSetAsideAndTheStartGoesOn) {

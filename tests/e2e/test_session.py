@@ -1,6 +1,6 @@
 """The pages a run had open come back at the next start when the run ended
-any way but a normal end; a normal end leaves the start as it always was,
-its pages offered.
+any way but a normal end, logged in as they were; a normal end leaves the
+start as it always was, its pages offered, logged out.
 Downloads an ended run left half-written go at the next start."""
 
 import fcntl
@@ -47,7 +47,16 @@ class Site(PageServer):
     def respond(self, path, query):
         if path.startswith("/loaded/"):
             return ("text/plain", b"")
-        return super().respond(path, query)
+        answer = super().respond(path, query)
+        if path == "/b":
+            # The site's login: a cookie that lives as long as the run.
+            return answer + (("Set-Cookie", "sid=member; Path=/; HttpOnly"),)
+        return answer
+
+    def came_logged_in(self, path):
+        """Whether every request of `path` brought the login."""
+        asked = [cookie for p, cookie in self.cookies if p.split("?")[0] == path]
+        return bool(asked) and all("sid=member" in cookie for cookie in asked)
 
     def count(self, path):
         return sum(1 for r in self.requests if r.split("?")[0] == path)
@@ -138,12 +147,13 @@ class Session(unittest.TestCase):
         return sorted(glob.glob(os.path.join(self.state, "run-*.session")))
 
     def kept(self, *paths):
-        """Whether a session file holds each of `paths`."""
+        """Whether a session file holds each of `paths` and the login."""
         def holds():
             for name in self.sessions():
                 with open(name, "rb") as f:
                     data = f.read()
-                if all(self.site.url(p).encode() in data for p in paths):
+                if (all(self.site.url(p).encode() in data for p in paths)
+                        and b"member" in data):
                     return True
             return False
         return holds
@@ -156,7 +166,7 @@ class Session(unittest.TestCase):
         click_page(program)
         self.assertTrue(self.site.wait_for("/a2"), "the third page did not go on to /a2")
         self.assertTrue(wait_until(self.kept("/home", "/b", "/a1", "/a2")),
-                        "the session file did not come to hold the pages")
+                        "the session file did not come to hold the pages and the login")
 
     def check_ends(self, name, end, back):
         program = self.start()
@@ -166,6 +176,7 @@ class Session(unittest.TestCase):
         if not back and name != "power_cut_mid_write":
             self.assertEqual(self.sessions(), [], "a normal end left its session")
         self.site.requests.clear()
+        self.site.cookies.clear()
 
         again = self.start()
         self.assertTrue(self.site.wait_for("/home"), "the home page was not asked for")
@@ -174,6 +185,9 @@ class Session(unittest.TestCase):
             self.assertTrue(self.site.wait_for("/a2"), "/a2 did not come back")
             # Its tab's current entry loads; the entry before it waits in its history.
             self.assertEqual(self.site.count("/a1"), 0)
+            # The login came back before any page was asked for.
+            for path in ("/home", "/b", "/a2"):
+                self.assertTrue(self.site.came_logged_in(path), path + " came logged out")
             # The page that was shown is shown: refresh asks for it again.
             self.assertTrue(wait_until(lambda: self.site.count("/loaded/a2") == 1))
             again.key("F5")
@@ -195,6 +209,9 @@ class Session(unittest.TestCase):
                 self.assertTrue(self.site.wait_for("/b"), "/b did not come back when asked")
                 self.assertTrue(self.site.wait_for("/a2"), "/a2 did not come back when asked")
                 self.assertEqual(self.site.count("/a1"), 0)
+                self.assertFalse(any("sid=" in cookie for path, cookie in self.site.cookies
+                                     if path in ("/home", "/b")),
+                                 "a normal end's pages came back logged in")
         if name == "power_cut_mid_write":
             self.assertTrue(glob.glob(os.path.join(self.state, "run-*.session.broken")),
                             "the cut file was not set aside")

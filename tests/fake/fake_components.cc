@@ -36,6 +36,19 @@ void FakeWebView::SetFontSize(int size) {
   Log("font " + std::to_string(font_size));
 }
 
+bool FakeWebView::Sleep() {
+  if (stay_awake || asleep) return false;
+  asleep = true;
+  sleeps.push_back("sleep " + current_url);
+  return true;
+}
+
+void FakeWebView::Wake() {
+  if (!asleep) return;
+  asleep = false;
+  sleeps.push_back("wake " + current_url);
+}
+
 void FakeWebView::RunCommand(int code) {
   commands.push_back(code);
   Log("command " + std::to_string(code));

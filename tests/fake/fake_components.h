@@ -120,6 +120,10 @@ class FakeWebView : public Placed<WebView> {
   bool CanGoForward() const override { return can_go_forward; }
   std::string SessionState() const override { return session_state; }
   void FocusPage() override { ++focused; }
+  // Sleeps unless stay_awake or asleep; `sleeps` says what happened.
+  bool Sleep() override;
+  void Wake() override;
+  bool Asleep() const override { return asleep; }
 
   std::string current_url;
   std::string status_text;
@@ -138,6 +142,11 @@ class FakeWebView : public Placed<WebView> {
   int focused = 0;
   // False once the view is destroyed.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  bool asleep = false;
+  // Whether the page must stay awake (it plays sound, holds the screen...).
+  bool stay_awake = false;
+  // What happened to the page's sleep, in order: "sleep URL", "wake URL".
+  std::vector<std::string> sleeps;
 };
 
 }  // namespace tavern::fake

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "storage/atomic_file.h"
 #include "text/utf8.h"
@@ -291,6 +292,28 @@ bool FakePlatform::RestoreWebPage(ComponentRef ref, std::string_view address,
   view->restored_from = std::string(saved_state);
   log.push_back(RefText(ref) + " restored");
   return true;
+}
+
+void FakePlatform::PutBackSessionCookies(std::string_view cookies, std::function<void()> then) {
+  if (cookies.empty()) {
+    then();
+    return;
+  }
+  log.push_back("cookies back " + std::string(cookies));
+  if (hold_cookies_put_back) {
+    cookies_put_back_ = std::move(then);
+  } else {
+    then();
+  }
+}
+
+void FakePlatform::FinishPuttingBackCookies() {
+  if (auto then = std::exchange(cookies_put_back_, nullptr)) then();
+}
+
+void FakePlatform::ChangeSessionCookies(const std::string& text) {
+  session_cookies = text;
+  if (cookies_heard_) cookies_heard_();
 }
 
 bool FakePlatform::SavedStateHoldsTypedText(std::string_view saved_state) {

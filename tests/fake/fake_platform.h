@@ -53,6 +53,12 @@ class FakePlatform : public WindowPlatform {
   // A saved state holds typed text when it has "typed:" in it.
   bool SavedStateHoldsTypedText(std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
+  std::string SessionCookies() override { return session_cookies; }
+  void SetSessionCookiesHeard(std::function<void()> changed) override {
+    cookies_heard_ = std::move(changed);
+  }
+  // Logs "cookies back TEXT" for cookies not empty; see hold_cookies_put_back.
+  void PutBackSessionCookies(std::string_view cookies, std::function<void()> then) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;
   int ClientWidth(int32_t window_id) override;
@@ -93,6 +99,10 @@ class FakePlatform : public WindowPlatform {
   // The user's state folder; empty: none.
   std::string user_state_directory;
   int64_t now_ms = 1'000'000;
+  // What SessionCookies gives; ChangeSessionCookies changes it and says so.
+  std::string session_cookies;
+  // Whether PutBackSessionCookies leaves its `then` for FinishPuttingBackCookies.
+  bool hold_cookies_put_back = false;
   // Called for each pop-up while it is open; gives the chosen item, if any.
   std::function<std::optional<int>(const PopupRecord&)> on_popup;
   // Called while a message box is open.
@@ -142,6 +152,9 @@ class FakePlatform : public WindowPlatform {
   // Moves the clock on by `milliseconds`, running each timer that falls due
   // meanwhile at its time, in order.
   void AdvanceClock(int64_t milliseconds);
+  void ChangeSessionCookies(const std::string& text);
+  // Calls the `then` PutBackSessionCookies held, if any.
+  void FinishPuttingBackCookies();
   // The timers not yet run: when each is due.
   std::vector<int64_t> PendingTimers() const;
   // Raises the next web view event as if `source` had raised it.
@@ -214,6 +227,8 @@ class FakePlatform : public WindowPlatform {
     std::function<void()> task;
   };
   std::map<int, Timer> timers_;
+  std::function<void()> cookies_heard_;
+  std::function<void()> cookies_put_back_;
   int next_timer_id_ = 1;
 };
 

@@ -25,7 +25,7 @@ class PreviousPagesOnGtk : public ProgramOnGtk {
     const std::string folder = std::string(g_get_user_state_dir()) + "/tavern-browser";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    const SessionRecord previous{{{server_.Url("/b"), ""}, {server_.Url("/c"), ""}}, 1};
+    const SessionRecord previous{{{server_.Url("/b"), ""}, {server_.Url("/c"), ""}}, 1, ""};
     std::ofstream(folder + "/previous.session", std::ios::binary) << EncodeSession(previous);
     chmod((folder + "/previous.session").c_str(), 0600);
     ASSERT_TRUE(Start());

@@ -21,18 +21,23 @@ class PageServer:
     def __init__(self, pages=None):
         self.pages = dict(pages or {})
         self.requests = []
+        # (path, the Cookie header it came with) of every request.
+        self.cookies = []
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
+                server.cookies.append((self.path, self.headers.get("Cookie", "")))
                 server.requests.append(self.path)
                 path, _, query = self.path.partition("?")
                 answer = server.respond(path, query)
                 if answer is None:
                     self.send_error(404)
                     return
-                kind, data = answer
+                kind, data, *headers = answer
                 self.send_response(200)
+                for name, value in headers:
+                    self.send_header(name, value)
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(data)))
                 self.send_header("Cache-Control", "no-store")
@@ -47,7 +52,8 @@ class PageServer:
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     def respond(self, path, query):
-        """(content type, bytes) for a request of `path`; None: not found."""
+        """(content type, bytes, *(header, value)) for a request of `path`;
+        None: not found."""
         body = self.pages.get(path)
         return None if body is None else ("text/html; charset=utf-8", body.encode("utf-8"))
 

@@ -101,13 +101,19 @@ gboolean WebViewComponent::OnScroll(GtkWidget* /*widget*/, GdkEventScroll* event
   return TRUE;
 }
 
-std::string WebViewComponent::url() const { return page_ ? page_->url() : std::string(); }
+std::string WebViewComponent::url() const {
+  if (asleep_) return asleep_->url;
+  return page_ ? page_->url() : std::string();
+}
 
 std::string WebViewComponent::StatusText() const {
   return page_ ? page_->StatusText() : std::string();
 }
 
-std::string WebViewComponent::Caption() const { return page_ ? page_->Caption() : std::string(); }
+std::string WebViewComponent::Caption() const {
+  if (asleep_) return asleep_->caption;
+  return page_ ? page_->Caption() : std::string();
+}
 
 int WebViewComponent::FontSize() const { return page_ ? page_->FontSize() : font_size_; }
 
@@ -117,19 +123,44 @@ void WebViewComponent::SetFontSize(int size) {
 }
 
 void WebViewComponent::RunCommand(int code) {
+  Wake();
   if (page_) page_->RunCommand(code);
 }
 
-bool WebViewComponent::CanGoBack() const { return page_ && page_->CanGoBack(); }
+bool WebViewComponent::CanGoBack() const {
+  return asleep_ ? asleep_->can_go_back : page_ && page_->CanGoBack();
+}
 
-bool WebViewComponent::CanGoForward() const { return page_ && page_->CanGoForward(); }
+bool WebViewComponent::CanGoForward() const {
+  return asleep_ ? asleep_->can_go_forward : page_ && page_->CanGoForward();
+}
 
 void WebViewComponent::FocusPage() {
   if (page_) gtk_widget_grab_focus(page_->widget());
 }
 
 std::string WebViewComponent::SessionState() const {
+  if (asleep_) return asleep_->state;
   return page_ ? page_->SessionState() : std::string();
+}
+
+bool WebViewComponent::Sleep() {
+  if (!page_ || !wake_ || page_->MustStayAwake()) return false;
+  asleep_ = Sleeping{page_->url(), page_->Caption(), page_->SessionState(), page_->CanGoBack(),
+                     page_->CanGoForward()};
+  g_signal_handlers_disconnect_by_data(page_->widget(), this);
+  placement_.Detach();
+  // Sleep comes from a timer of the program's, never from inside one of the
+  // page's own signals: the page can go at once.
+  page_.reset();
+  return true;
+}
+
+void WebViewComponent::Wake() {
+  if (!asleep_) return;
+  Sleeping sleeping = std::move(*asleep_);
+  asleep_.reset();
+  if (!wake_(sleeping.url, sleeping.state)) asleep_ = std::move(sleeping);
 }
 
 }  // namespace tavern::gtk

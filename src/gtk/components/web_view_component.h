@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,12 @@ class WebViewComponent : public Placed<WebView> {
   Page* page() { return page_.get(); }
   // From now on the page's events reach no handler.
   void Silence() { silenced_ = true; }
+  // How the page comes back after a sleep: a page of this component made
+  // again at `address` from `saved_state`; false when none can be made.
+  void set_wake(
+      std::function<bool(const std::string& address, const std::string& saved_state)> wake) {
+    wake_ = std::move(wake);
+  }
 
   std::string url() const override;
   std::string StatusText() const override;
@@ -48,6 +55,9 @@ class WebViewComponent : public Placed<WebView> {
   bool CanGoForward() const override;
   std::string SessionState() const override;
   void FocusPage() override;
+  bool Sleep() override;
+  void Wake() override;
+  bool Asleep() const override { return asleep_.has_value(); }
 
  private:
   // Raises an event of the page unless the component has been silenced.
@@ -64,6 +74,16 @@ class WebViewComponent : public Placed<WebView> {
   bool silenced_ = false;
   std::unique_ptr<Page> page_;
   WheelSteps wheel_steps_;
+  // What a sleeping page shows of itself, and keeps for its wake.
+  struct Sleeping {
+    std::string url;
+    std::string caption;
+    std::string state;
+    bool can_go_back = false;
+    bool can_go_forward = false;
+  };
+  std::optional<Sleeping> asleep_;
+  std::function<bool(const std::string&, const std::string&)> wake_;
 };
 
 }  // namespace tavern::gtk

@@ -247,6 +247,11 @@ bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) =
 
 bool EnginePage::CanGoForward() const { return webkit_web_view_can_go_forward(view_) == TRUE; }
 
+bool EnginePage::MustStayAwake() const {
+  return webkit_web_view_is_playing_audio(view_) == TRUE || dialogs_->asked() > 0 ||
+         full_screen_->active();
+}
+
 std::string EnginePage::SessionState() const {
   // The refill that waits is part of the typed text; the history is the
   // kept one until the page has one of its own.

@@ -55,6 +55,7 @@ class EnginePage final : public Page {
   void RunCommand(int code) override;
   bool CanGoBack() const override;
   bool CanGoForward() const override;
+  bool MustStayAwake() const override;
   // The engine's history of the page and the text typed into it (KeptPage).
   std::string SessionState() const override;
   // Loads the current entry of the history the view was given before this

@@ -49,6 +49,9 @@ class Page : public WebPage {
   // Takes the page out of full screen and gives back the pointer it holds,
   // as Esc does, after the window left full screen first.
   virtual void LeaveFullScreen() {}
+  // Whether the page must not sleep now: it plays sound, holds the screen,
+  // or has a question of its own waiting.
+  virtual bool MustStayAwake() const { return false; }
 };
 
 // Makes a page with text size `font_size` (0 to 4) raising `events` and

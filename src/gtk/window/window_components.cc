@@ -91,6 +91,9 @@ bool WindowComponents::OpenWebPage(int32_t copy_id, const PageFactory& factory,
   view->SetPage(std::move(page));
   view->page()->set_full_screen_handler(
       [this, copy_id](bool full_screen) { OnFullScreenRequest(copy_id, full_screen); });
+  view->set_wake([this, copy_id, factory](const std::string& at, const std::string& state) {
+    return OpenWebPage(copy_id, factory, at, state);
+  });
   UpdatePageMapping();
   return true;
 }

@@ -1,0 +1,66 @@
+#include "browsing/page_sleep.h"
+
+#include <set>
+
+#include "browsing/browser_lookup.h"
+#include "browsing/browser_window.h"
+
+namespace tavern {
+
+PageSleep::PageSleep(PageSleep&& other) noexcept
+    : sleep_after_ms_(other.sleep_after_ms_),
+      last_seen_(std::move(other.last_seen_)),
+      shown_(other.shown_) {}
+
+PageSleep& PageSleep::operator=(PageSleep&& other) noexcept {
+  sleep_after_ms_ = other.sleep_after_ms_;
+  last_seen_ = std::move(other.last_seen_);
+  shown_ = other.shown_;
+  return *this;
+}
+
+void PageSleep::Start(BrowserWindow& window, int minutes) {
+  if (minutes <= 0 || started_) return;
+  started_ = true;
+  sleep_after_ms_ = int64_t{minutes} * 60'000;
+  Check(window);
+}
+
+void PageSleep::Check(BrowserWindow& window) {
+  window.platform().StartTimer(kCheckMilliseconds, [this, &window, alive = alive_] {
+    if (!*alive) return;
+    SleepUnseen(window);
+    Check(window);
+  });
+}
+
+void PageSleep::Shown(BrowserWindow& window, ComponentRef shown) {
+  const int64_t now = window.platform().NowMilliseconds();
+  if (shown_ != shown) last_seen_[shown_.component_id] = now;
+  shown_ = shown;
+  last_seen_[shown.component_id] = now;
+  if (WebView* page = window.platform().Get<WebView>(shown)) page->Wake();
+}
+
+void PageSleep::SleepUnseen(BrowserWindow& window) {
+  const BrowserList& boxes = window.state().BrowserBoxes;
+  if (boxes.empty() || sleep_after_ms_ <= 0) return;
+  const int64_t now = window.platform().NowMilliseconds();
+  const ComponentRef shown = CurrentBrowserBox(window);
+  std::set<int32_t> open;
+  for (int k = 1; k <= boxes.size(); ++k) {
+    const ComponentRef box = boxes.at(k);
+    open.insert(box.component_id);
+    const auto [seen, first_met] = last_seen_.try_emplace(box.component_id, now);
+    if (box == shown) {
+      seen->second = now;
+      continue;
+    }
+    if (first_met || now - seen->second < sleep_after_ms_) continue;
+    WebView* page = window.platform().Get<WebView>(box);
+    if (page != nullptr && !page->Asleep()) page->Sleep();
+  }
+  std::erase_if(last_seen_, [&open](const auto& entry) { return !open.contains(entry.first); });
+}
+
+}  // namespace tavern

@@ -1,0 +1,88 @@
+// A page behind put to sleep gives back its view and comes back, shown
+// again, as it was: its address, title, history and typed text. A page
+// that must stay awake does not sleep.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gtk/page/dialogs/page_dialogs.h"
+#include "gtk/page/engine_page.h"
+#include "gtk/page_input.h"
+#include "gtk/program_fixture.h"
+
+namespace tavern::testing {
+namespace {
+
+constexpr char kPost[] =
+    "<input id=field name=field><div style=\"height:5000px\">a long thread</div>"
+    "<p id=end>the end</p>";
+
+class PageSleepTest : public ProgramOnGtk {
+ protected:
+  void SetUp() override {
+    server_.AddPage("/a", "text/html", Page("Home", "<p>home</p>"));
+    server_.AddPage("/before", "text/html", Page("Before", "<p>before</p>"));
+    server_.AddPage("/post", "text/html", Page("Post", kPost));
+    server_.AddPage("/ask", "text/html",
+                    Page("Ask", "<button id=ask onclick=\"alert('still there?')\">ask</button>"));
+    WriteHomePage(server_.Url("/a"));
+    ASSERT_TRUE(Start());
+  }
+  std::string Script(int k, const std::string& script) { return RunScript(k, script); }
+};
+
+TEST_F(PageSleepTest, APageBehindSleepsAndWakesAsItWas) {
+  OpenTyped(server_.Url("/before"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/before")));
+  RunScript(2, "location.href = '/post'; 1");
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/post")));
+  PageInput(ViewOfTab(2), [this](const std::string& s) {
+    return Script(2, s);
+  }).ClickElement("field");
+  PageInput::Type("half a post");
+  ASSERT_TRUE(WaitFor(
+      [&] { return PageOfTab(2).SessionState().find("half a post") != std::string::npos; }));
+
+  ClickTab(1);
+  ASSERT_TRUE(WaitFor([&] { return FrontTab() == 1; }));
+  const int asked = server_.RequestCount("/post");
+  ASSERT_TRUE(PageOfTab(2).Sleep());
+  EXPECT_TRUE(PageOfTab(2).Asleep());
+  EXPECT_EQ(PageOfTab(2).page(), nullptr) << "the view is gone";
+  // What the tab and the session read of it stays.
+  EXPECT_EQ(PageOfTab(2).url(), server_.Url("/post"));
+  EXPECT_EQ(PageOfTab(2).Caption(), "Post");
+  EXPECT_TRUE(PageOfTab(2).CanGoBack());
+  EXPECT_NE(PageOfTab(2).SessionState().find("half a post"), std::string::npos);
+  EXPECT_EQ(tabs().tab(2).caption.find("Post"), 0u);
+
+  ClickTab(2);
+  ASSERT_TRUE(WaitFor([&] { return !PageOfTab(2).Asleep() && PageOfTab(2).page() != nullptr; }));
+  EXPECT_TRUE(WaitLoaded(2, server_.Url("/post")));
+  EXPECT_EQ(server_.RequestCount("/post"), asked + 1) << "loaded again once";
+  EXPECT_TRUE(WaitFor([&] {
+    return RunScript(2, "document.getElementById('field').value") == "half a post";
+  })) << "the typed text comes back";
+  EXPECT_TRUE(PageOfTab(2).CanGoBack());
+  PageOfTab(2).RunCommand(kGoBack);
+  EXPECT_TRUE(WaitLoaded(2, server_.Url("/before"))) << "its history came with it";
+}
+
+TEST_F(PageSleepTest, APageWithAQuestionWaitingStaysAwake) {
+  OpenTyped(server_.Url("/ask"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/ask")));
+  RunScript(2, "setTimeout(() => alert('still there?'), 0); 1");
+  ClickTab(1);
+  ASSERT_TRUE(WaitFor([&] { return FrontTab() == 1; }));
+  auto* page = dynamic_cast<gtk::EnginePage*>(PageOfTab(2).page());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return page->dialogs().asked() == 1; }));
+  EXPECT_FALSE(PageOfTab(2).Sleep());
+  EXPECT_FALSE(PageOfTab(2).Asleep());
+  EXPECT_NE(PageOfTab(2).page(), nullptr);
+}
+
+}  // namespace
+}  // namespace tavern::testing
