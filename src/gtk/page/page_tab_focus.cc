@@ -83,7 +83,11 @@ gboolean OnWindowKeyPress(GtkWidget* window, GdkEventKey* event, gpointer /*data
     return FALSE;
   }
   // The page's own Tab: moved on from the page already when it left it.
-  return gtk_window_get_focus(GTK_WINDOW(window)) != given->view;
+  if (gtk_window_get_focus(GTK_WINDOW(window)) == given->view) return FALSE;
+  // The view waits for the key it handed back, and would take the next one
+  // it is given (the next Tab into the page) for it: it is given this one.
+  gtk_widget_event(given->view, reinterpret_cast<GdkEvent*>(event));
+  return TRUE;
 }
 
 gboolean OnViewKeyPress(GtkWidget* view, GdkEventKey* event, gpointer /*data*/) {
