@@ -101,7 +101,7 @@ def outer(program):
                     "XDG_RUNTIME_DIR": os.path.join(root, "runtime")})
         inner = subprocess.run(
             ["dbus-run-session", "--config-file=" + os.path.join(root, "bus.conf"), "--",
-             sys.executable, os.path.abspath(__file__), "--inner", run], env=env, timeout=240)
+             sys.executable, os.path.abspath(__file__), "--inner", run], env=env, timeout=840)
         return inner.returncode
     finally:
         if xvfb is not None:
@@ -245,6 +245,7 @@ def inner(run):
         results.check(bool(find_all(app, lambda n: n.name == "页面" and role(n) != "label", [])),
                       "the page is named 页面")
         check_the_page_is_reached(app, results, wait_for, wait_until)
+        check_what_a_screen_reader_says(app, results)
 
         def shown_tabs():
             return find_all(app, lambda n: role(n) == "page tab" and n.getState().contains(
@@ -397,6 +398,69 @@ def check_the_page_is_reached(app, results, wait_for, wait_until):
     wait_until(lambda: focused(page), "F6 from the address box takes the focus into the page")
     xdotool("key", "--clearmodifiers", "F6")
     wait_until(lambda: focused(box), "F6 from the page comes back to the address box")
+
+
+def check_what_a_screen_reader_says(app, results):
+    """Orca, started after the program as a member may start it, says the
+    page and its link when Tab enters the page, and never calls the page
+    grayed; read from what Orca records it speaks."""
+    import pyatspi
+
+    if shutil.which("orca") is None:
+        print("skip what a screen reader says: orca is not installed", flush=True)
+        return
+    boxes = find_all(app, lambda n: n.name == "地址" and role(n) == "text", [])
+    if not boxes:
+        return
+    record = tempfile.NamedTemporaryFile(suffix=".debug", delete=False).name
+    orca = subprocess.Popen(["orca", "--replace", "--debug-file=" + record],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def spoken():
+        with open(record, encoding="utf-8", errors="replace") as f:
+            return [line.split("SPEECH OUTPUT: ", 1)[1].strip() for line in f
+                    if "SPEECH OUTPUT: " in line]
+
+    def wait_to_hear(words, what, times=1, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if sum(words in line for line in spoken()) >= times:
+                break
+            # Orca writes its record in blocks: a Shift, which it records at
+            # length and the program leaves alone, pushes the last block out.
+            xdotool("key", "shift")
+            time.sleep(0.3)
+        heard = sum(words in line for line in spoken()) >= times
+        results.check(heard, what)
+        return heard
+
+    def focused(node):
+        return states(node).contains(pyatspi.STATE_FOCUSED)
+
+    try:
+        if not wait_to_hear("Screen reader on", "Orca starts in the test's session", timeout=180):
+            return
+        if not focused(boxes[0]):
+            xdotool("key", "--clearmodifiers", "F6")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not focused(boxes[0]):
+            time.sleep(0.2)
+        xdotool("key", "--clearmodifiers", "Tab")
+        wait_to_hear("'%s link" % LINK_TEXT, "Tab from the address box: Orca says the page's link")
+        results.check(any(line.startswith("'页面.") for line in spoken()),
+                      "Orca says the page as 页面")
+        titles = sum("'%s." % HOME_TITLE in line for line in spoken())
+        xdotool("key", "--clearmodifiers", "F6")
+        wait_to_hear("地址 text", "F6 out of the page: Orca says the address box")
+        xdotool("key", "--clearmodifiers", "F6")
+        wait_to_hear("'%s." % HOME_TITLE, "F6 into the page: Orca says the page's title",
+                     times=titles + 1)
+        grayed = [line for line in spoken() if "grayed" in line]
+        results.check(not grayed, "Orca never says a part of the window is grayed (%r)" % grayed)
+    finally:
+        orca.terminate()
+        orca.wait()
+        os.remove(record)
 
 
 def close_with_the_close_box(run, results):
