@@ -103,9 +103,10 @@ void ReportWidgetStates(GtkWidget* widget) {
   AtkObject* accessible = gtk_widget_get_accessible(widget);
   if (accessible == nullptr || GTK_IS_ACCESSIBLE(accessible)) return;
   if (ATK_IS_SOCKET(accessible)) {
-    // atk_socket_embed calls the embed of the socket class itself.
+    // atk_socket_embed calls the embed of the socket class itself: the
+    // bridge's, where there is one.
     auto* sockets = static_cast<AtkSocketClass*>(g_type_class_peek(ATK_TYPE_SOCKET));
-    if (sockets->embed != EmbedKeepingStates) {
+    if (sockets->embed != nullptr && sockets->embed != EmbedKeepingStates) {
       BridgeEmbed() = sockets->embed;
       sockets->embed = EmbedKeepingStates;
     }
