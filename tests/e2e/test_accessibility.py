@@ -1,7 +1,9 @@
 """What a screen reader finds in the program: the address box, the tab strip
 and its tabs, the toolbar buttons, the menu items, the status bar parts and
-the page, each with a name and a role; a page's confirm, read as a dialog
-and answered through its buttons' actions.
+the page, each with a name and a role; the page's own document, link and
+field inside the window's tree, none of it disabled, and the keyboard's
+focus taken into the page by Tab and F6 and out again; a page's confirm,
+read as a dialog and answered through its buttons' actions.
 
 Usage: python3 test_accessibility.py <path-to-tavern-browser>
 
@@ -20,8 +22,11 @@ import time
 from harness import PageServer, alive, descendants, gbk_config, toolkit_complaints, xdotool
 
 HOME_TITLE = "无障碍测试页"
+LINK_TEXT = "论坛首页"
+FIELD_NAME = "用户名"
 HOME_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>%s</title></head>"
-             "<body><p>你好</p></body></html>" % HOME_TITLE)
+             "<body><p>你好</p><a href='#top'>%s</a> <input aria-label='%s'></body></html>"
+             % (HOME_TITLE, LINK_TEXT, FIELD_NAME))
 
 ASK_QUESTION = "确定要删除这个帖子吗？"
 ASK_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>提问</title></head><body>"
@@ -96,7 +101,7 @@ def outer(program):
                     "XDG_RUNTIME_DIR": os.path.join(root, "runtime")})
         inner = subprocess.run(
             ["dbus-run-session", "--config-file=" + os.path.join(root, "bus.conf"), "--",
-             sys.executable, os.path.abspath(__file__), "--inner", run], env=env, timeout=240)
+             sys.executable, os.path.abspath(__file__), "--inner", run], env=env, timeout=840)
         return inner.returncode
     finally:
         if xvfb is not None:
@@ -239,6 +244,8 @@ def inner(run):
                               "part 1 reads the status text (%r)" % parts[1].name)
         results.check(bool(find_all(app, lambda n: n.name == "页面" and role(n) != "label", [])),
                       "the page is named 页面")
+        check_the_page_is_reached(app, results, wait_for, wait_until)
+        check_what_a_screen_reader_says(app, results)
 
         def shown_tabs():
             return find_all(app, lambda n: role(n) == "page tab" and n.getState().contains(
@@ -327,6 +334,139 @@ def inner(run):
         httpd.__exit__(None, None, None)
     print("all checks passed" if not results.items else "%d checks failed" % len(results.items))
     return 1 if results.items else 0
+
+
+def states(node):
+    """The node's states as it reports them now, not as last cached."""
+    node.clearCache()
+    return node.getState()
+
+
+def check_the_page_is_reached(app, results, wait_for, wait_until):
+    """The page's own tree hangs in the window's, nothing in the page area
+    reads disabled, and Tab and F6 take the keyboard into the page and out."""
+    import pyatspi
+
+    pages = find_all(app, lambda n: n.name == "页面" and role(n) != "label", [])
+    if not pages:
+        return
+    page = pages[0]
+    wait_for(lambda n: role(n) == "document web" and n.name == HOME_TITLE,
+             "the page's document is in the window's tree")
+    links = wait_for(lambda n: role(n) == "link" and n.name == LINK_TEXT,
+                     "the page's link is in the window's tree")
+    fields = wait_for(lambda n: role(n) == "entry" and n.name == FIELD_NAME,
+                      "the page's field is in the window's tree")
+    page_states = states(page)
+    for state, name in ((pyatspi.STATE_ENABLED, "enabled"), (pyatspi.STATE_SENSITIVE, "sensitive"),
+                        (pyatspi.STATE_SHOWING, "showing"), (pyatspi.STATE_FOCUSABLE, "focusable")):
+        results.check(page_states.contains(state), "the page reads %s" % name)
+    # What is shown or takes the focus; the engine's root of the page's
+    # tree, nameless between the window's page and the document, is neither.
+    disabled = [role(n) + " " + n.name for n in find_all(page, lambda n: True, [])
+                if (states(n).contains(pyatspi.STATE_SHOWING)
+                    or states(n).contains(pyatspi.STATE_FOCUSABLE))
+                and not (states(n).contains(pyatspi.STATE_ENABLED)
+                         and states(n).contains(pyatspi.STATE_SENSITIVE))]
+    results.check(not disabled, "nothing in the page area reads disabled (%r)" % disabled)
+
+    def focused(node):
+        return states(node).contains(pyatspi.STATE_FOCUSED)
+
+    boxes = find_all(app, lambda n: n.name == "地址" and role(n) == "text", [])
+    if not boxes or not links or not fields:
+        return
+    box = boxes[0]
+    extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2))
+    xdotool("click", "1")
+    wait_until(lambda: focused(box), "the address box takes the focus")
+    xdotool("key", "--clearmodifiers", "Tab")
+    wait_until(lambda: focused(links[0]), "Tab from the address box reaches the page's link")
+    results.check(focused(page), "the page reads focused while its link has the focus")
+    xdotool("key", "--clearmodifiers", "Tab")
+    wait_until(lambda: focused(fields[0]), "Tab goes on to the page's field")
+    xdotool("key", "--clearmodifiers", "shift+Tab")
+    wait_until(lambda: focused(links[0]), "Shift+Tab comes back to the link")
+    xdotool("key", "--clearmodifiers", "shift+Tab")
+    wait_until(lambda: focused(box), "Shift+Tab from the page's first control leaves for the address box")
+    xdotool("key", "--clearmodifiers", "Tab")
+    wait_until(lambda: focused(links[0]), "Tab into the page once more reaches the link again")
+    xdotool("key", "--clearmodifiers", "shift+Tab")
+    wait_until(lambda: focused(box), "and Shift+Tab leaves it again")
+    xdotool("key", "--clearmodifiers", "F6")
+    wait_until(lambda: focused(page), "F6 from the address box takes the focus into the page")
+    xdotool("key", "--clearmodifiers", "F6")
+    wait_until(lambda: focused(box), "F6 from the page comes back to the address box")
+
+
+def check_what_a_screen_reader_says(app, results):
+    """Orca, started after the program as a member may start it, says the
+    page and its link when Tab enters the page, and never calls the page
+    grayed; read from what Orca records it speaks."""
+    import pyatspi
+
+    if shutil.which("orca") is None:
+        print("skip what a screen reader says: orca is not installed", flush=True)
+        return
+    boxes = find_all(app, lambda n: n.name == "地址" and role(n) == "text", [])
+    if not boxes:
+        return
+    record = tempfile.NamedTemporaryFile(suffix=".debug", delete=False).name
+    complaints = tempfile.TemporaryFile()
+    orca = subprocess.Popen(["orca", "--replace", "--debug-file=" + record],
+                            stdout=subprocess.DEVNULL, stderr=complaints)
+
+    def spoken():
+        with open(record, encoding="utf-8", errors="replace") as f:
+            return [line.split("SPEECH OUTPUT: ", 1)[1].strip() for line in f
+                    if "SPEECH OUTPUT: " in line]
+
+    def heard(words, times=1, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if sum(words in line for line in spoken()) >= times:
+                return True
+            # Orca writes its record in blocks: a Shift, which it records at
+            # length and the program leaves alone, pushes the last block out.
+            xdotool("key", "shift")
+            time.sleep(0.3)
+        return sum(words in line for line in spoken()) >= times
+
+    def wait_to_hear(words, what, times=1, timeout=60):
+        results.check(heard(words, times, timeout), what)
+
+    def focused(node):
+        return states(node).contains(pyatspi.STATE_FOCUSED)
+
+    try:
+        # Orca itself does not always start on a busy machine; the checks
+        # above through AT-SPI stand without it.
+        if not heard("Screen reader on", timeout=180):
+            complaints.seek(0)
+            print("skip what a screen reader says: Orca did not start (%r)"
+                  % complaints.read().decode("utf-8", "replace")[-800:], flush=True)
+            return
+        if not focused(boxes[0]):
+            xdotool("key", "--clearmodifiers", "F6")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not focused(boxes[0]):
+            time.sleep(0.2)
+        xdotool("key", "--clearmodifiers", "Tab")
+        wait_to_hear("'%s link" % LINK_TEXT, "Tab from the address box: Orca says the page's link")
+        titles = sum("'%s." % HOME_TITLE in line for line in spoken())
+        xdotool("key", "--clearmodifiers", "F6")
+        wait_to_hear("地址 text", "F6 out of the page: Orca says the address box")
+        xdotool("key", "--clearmodifiers", "F6")
+        # The page, then its title: "页面." "<title>."
+        wait_to_hear("'%s." % HOME_TITLE, "F6 into the page: Orca says the page and its title",
+                     times=titles + 1)
+        grayed = [line for line in spoken() if "grayed" in line]
+        results.check(not grayed, "Orca never says a part of the window is grayed (%r)" % grayed)
+    finally:
+        orca.terminate()
+        orca.wait()
+        os.remove(record)
 
 
 def close_with_the_close_box(run, results):

@@ -42,8 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StopDuringAFirstLoadTest,
                          ::testing::Values(StopCase{"HomePage", true}, StopCase{"NewTab", false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// Tab goes from the address box straight to the page's first link, and on
-// from its last control back to the address box: no stop shows nothing.
+// Tab goes from the address box straight to the page's first link, on from
+// its last control one stop, to the toolbar, and from there back to the
+// address box: no stop shows nothing, and the page's giving the focus back
+// moves it once.
 TEST_F(SmallFaultsTest, TabGoesFromTheAddressBoxToThePagesControlsAndBack) {
   WriteHomePage(server_.Url("/home"));
   ASSERT_TRUE(Start());
@@ -53,10 +55,14 @@ TEST_F(SmallFaultsTest, TabGoesFromTheAddressBoxToThePagesControlsAndBack) {
   const auto focus = [&] {
     GtkWidget* widget = gtk_window_get_focus(window);
     if (widget == entry) return std::string("address box");
+    if (widget != nullptr &&
+        gtk_widget_is_ancestor(widget, GTK_WIDGET(toolbar().toolbar().gobj()))) {
+      return std::string("toolbar");
+    }
     if (widget != GTK_WIDGET(ViewOfTab(1))) return std::string("elsewhere");
     return RunScript(1, "document.activeElement.id");
   };
-  const std::vector<std::string> expected{"first", "second", "address box"};
+  const std::vector<std::string> expected{"first", "second", "toolbar", "address box"};
   std::vector<std::string> stops;
   for (const std::string& stop : expected) {
     PressKey(entry, GDK_KEY_Tab);

@@ -51,6 +51,8 @@ Page::Events WebViewComponent::PageEvents() {
         [&](WindowEvents& handlers) { handlers.OnStatusTextChange(context_.name, text); });
   };
   events.title_change = [this](const std::string& title) {
+    // A screen reader says the page's title with the page, as on a tab switch.
+    if (page_ && !title.empty()) SetAccessibleName(page_->widget(), "", title);
     RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { handlers.OnTitleChange(context_.name, title); });
   };
@@ -74,6 +76,7 @@ void WebViewComponent::SetPage(std::unique_ptr<Page> page) {
   page_ = std::move(page);
   GtkWidget* widget = page_->widget();
   SetAccessibleName(widget, accessible_name_);
+  ReportWidgetStates(widget);
   // Before the page's own handlers: the page does not see these gestures.
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(widget, "scroll-event", G_CALLBACK(OnScroll), this);

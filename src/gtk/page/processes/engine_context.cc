@@ -5,6 +5,7 @@
 #include "gtk/page/processes/ordinary_priority.h"
 #include "gtk/page/processes/page_memory_watch.h"
 #include "gtk/page/processes/page_sandbox.h"
+#include "gtk/page/processes/screen_reader_events.h"
 #include "gtk/page/processes/spelling.h"
 #include "gtk/page/processes/website_data.h"
 
@@ -40,6 +41,7 @@ void OnInitializeWebExtensions(WebKitWebContext* context, gpointer /*data*/) {
 WebKitWebContext* EngineContext() {
   static WebKitWebContext* const context = [] {
     KeepThreadsAtOrdinaryPriority();
+    ListenForPageEvents();
     WebKitWebsiteDataManager* data = NewWebsiteDataManager();
     // The engine keeps the processes of closed pages for minutes under its
     // browser cache model, and reads the model, which is one for the whole
