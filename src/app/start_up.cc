@@ -27,6 +27,8 @@ void Program::Start() {
   platform_.SetDownloadEvents(&downloads_);
   state_.HomePage = ReadHomePage(platform_);
   state_.SearchAddress = ReadSearchSetting(platform_);
+  // Before any page: the engine gives pages the kept answers from their start.
+  state_.NotifySites.Load(platform_);
   // The engine takes longest: the home page's load starts before the window
   // is built, and its tab takes it over.
   platform_.StartPageEarly(state_.HomePage);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browsing/browser_list.h"
+#include "browsing/site_permissions.h"
 
 namespace tavern {
 
@@ -15,6 +16,8 @@ struct SharedState {
   // The search address (%s for the words) of config.ini; empty: none. Set
   // once at start-up.
   std::string SearchAddress;
+  // Which sites may notify; loaded once at start-up.
+  SitePermissions NotifySites;
 };
 
 }  // namespace tavern

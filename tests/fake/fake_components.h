@@ -120,6 +120,8 @@ class FakeWebView : public Placed<WebView> {
   bool CanGoForward() const override { return can_go_forward; }
   std::string SessionState() const override { return session_state; }
   void FocusPage() override { ++focused; }
+  void AskToNotify(const std::string& question) override { notify_questions.push_back(question); }
+  void AnswerToNotify(bool allowed) override { notify_answers.push_back(allowed); }
 
   std::string current_url;
   std::string status_text;
@@ -136,6 +138,9 @@ class FakeWebView : public Placed<WebView> {
   std::vector<int> commands;
   // How many times the page took the focus.
   int focused = 0;
+  // The questions to notify shown over the page, and the answers it was given.
+  std::vector<std::string> notify_questions;
+  std::vector<bool> notify_answers;
   // False once the view is destroyed.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
