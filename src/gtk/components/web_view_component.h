@@ -48,6 +48,8 @@ class WebViewComponent : public Placed<WebView> {
   bool CanGoForward() const override;
   std::string SessionState() const override;
   void FocusPage() override;
+  void AskToNotify(const std::string& question) override;
+  void AnswerToNotify(bool allowed) override;
 
  private:
   // Raises an event of the page unless the component has been silenced.

@@ -30,6 +30,10 @@ class Page : public WebPage {
     std::function<HandlerResult(const std::string& address)> new_window;
     // What SessionState gives changed other than by a load or the history.
     std::function<void()> session_state_change;
+    std::function<HandlerResult(const std::string& address)> notify_request;
+    std::function<void(bool allowed)> notify_answer;
+    std::function<void()> notification_clicked;
+    std::function<void()> notify_answer_taken_back;
   };
 
   // Starts loading `address`, an address the engine can load as it stands
@@ -49,6 +53,10 @@ class Page : public WebPage {
   // Takes the page out of full screen and gives back the pointer it holds,
   // as Esc does, after the window left full screen first.
   virtual void LeaveFullScreen() {}
+  // The site's question to notify over the page, and the answer to its
+  // waiting requests (WebView::AskToNotify, AnswerToNotify).
+  virtual void AskToNotify(const std::string& /*question*/) {}
+  virtual void AnswerToNotify(bool /*allowed*/) {}
 };
 
 // Makes a page with text size `font_size` (0 to 4) raising `events` and
