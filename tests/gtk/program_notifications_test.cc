@@ -229,6 +229,24 @@ TEST_F(NotificationsOnGtk, AFloodOfNotificationsShowsAFewAndThePageGoesOn) {
   EXPECT_EQ(RunScript(1, "1 + 1"), "2");
 }
 
+TEST(NotifyBudgetTest, ABurstThenOneEachRefill) {
+  using gtk::NotifyBudget;
+  NotifyBudget budget;
+  const int64_t start = 1'000'000;
+  int taken = 0;
+  for (int i = 0; i < 100; ++i) taken += budget.TryTake("http://a:80", start) ? 1 : 0;
+  EXPECT_EQ(taken, NotifyBudget::kBurst);
+  EXPECT_TRUE(budget.TryTake("http://b:80", start)) << "each site has its own";
+  EXPECT_FALSE(budget.TryTake("http://a:80", start + NotifyBudget::kRefillMs - 1));
+  EXPECT_TRUE(budget.TryTake("http://a:80", start + NotifyBudget::kRefillMs));
+  EXPECT_FALSE(budget.TryTake("http://a:80", start + NotifyBudget::kRefillMs));
+  // A long quiet fills it again, never past the burst.
+  const int64_t later = start + 1000 * NotifyBudget::kRefillMs;
+  taken = 0;
+  for (int i = 0; i < 100; ++i) taken += budget.TryTake("http://a:80", later) ? 1 : 0;
+  EXPECT_EQ(taken, NotifyBudget::kBurst);
+}
+
 // Without a service, or without a session bus at all, the page is told
 // nothing failed and the program goes on.
 class NoServiceOnGtk : public NotificationsOnGtk, public ::testing::WithParamInterface<bool> {};
