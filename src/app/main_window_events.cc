@@ -5,6 +5,7 @@
 #include "browsing/fatal_error.h"
 #include "browsing/key_commands.h"
 #include "browsing/main_window_definition.h"
+#include "browsing/notify_requests.h"
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
 #include "browsing/session_restore.h"
@@ -84,6 +85,7 @@ bool MainWindowEvents::OnKeyDown(const std::string& focus, WindowKey key, KeyOff
 HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component,
                                                  const std::string& address) {
   if (auto* w = window(); w && component == kPageTemplateName) {
+    OnPageNotifyLoadEnds(*w);
     return OnPageBeforeNavigate(*w, address);
   }
   return std::nullopt;
@@ -119,6 +121,26 @@ HandlerResult MainWindowEvents::OnNewWindow(const std::string& component,
     return OnPageNewWindow(*w, address);
   }
   return false;
+}
+
+HandlerResult MainWindowEvents::OnNotifyRequest(const std::string& component,
+                                                const std::string& address) {
+  if (auto* w = window(); w && component == kPageTemplateName) {
+    return OnPageNotifyRequest(*w, address);
+  }
+  return false;
+}
+
+void MainWindowEvents::OnNotifyAnswer(const std::string& component, bool allowed) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageNotifyAnswer(*w, allowed);
+}
+
+void MainWindowEvents::OnNotificationClicked(const std::string& component) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageNotificationClicked(*w);
+}
+
+void MainWindowEvents::OnNotifyAnswerTakenBack(const std::string& component) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageNotifyAnswerTakenBack(*w);
 }
 
 }  // namespace tavern

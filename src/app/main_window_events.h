@@ -38,6 +38,10 @@ class MainWindowEvents : public WindowEvents {
   void OnTitleChange(const std::string& component, const std::string& title) override;
   void OnCommandStateChange(const std::string& component, int command, bool enabled) override;
   HandlerResult OnNewWindow(const std::string& component, const std::string& address) override;
+  HandlerResult OnNotifyRequest(const std::string& component, const std::string& address) override;
+  void OnNotifyAnswer(const std::string& component, bool allowed) override;
+  void OnNotificationClicked(const std::string& component) override;
+  void OnNotifyAnswerTakenBack(const std::string& component) override;
 
   // The window's handlers' view of it, while it exists.
   BrowserWindow* window() { return window_ ? &*window_ : nullptr; }

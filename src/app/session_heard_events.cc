@@ -133,4 +133,26 @@ HandlerResult SessionHeardEvents::OnNewWindow(const std::string& component,
   return result;
 }
 
+HandlerResult SessionHeardEvents::OnNotifyRequest(const std::string& component,
+                                                  const std::string& address) {
+  // Which sites may notify is kept apart from the session.
+  return handlers_.OnNotifyRequest(component, address);
+}
+
+void SessionHeardEvents::OnNotifyAnswer(const std::string& component, bool allowed) {
+  // Kept apart from the session, as the request is.
+  handlers_.OnNotifyAnswer(component, allowed);
+}
+
+void SessionHeardEvents::OnNotificationClicked(const std::string& component) {
+  handlers_.OnNotificationClicked(component);
+  // It may show another tab.
+  session_.Changed();
+}
+
+void SessionHeardEvents::OnNotifyAnswerTakenBack(const std::string& component) {
+  // Kept apart from the session, as the request is.
+  handlers_.OnNotifyAnswerTakenBack(component);
+}
+
 }  // namespace tavern

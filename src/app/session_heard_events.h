@@ -39,6 +39,10 @@ class SessionHeardEvents : public WindowEvents {
   void OnCommandStateChange(const std::string& component, int command, bool enabled) override;
   void OnSessionStateChange(const std::string& component) override;
   HandlerResult OnNewWindow(const std::string& component, const std::string& address) override;
+  HandlerResult OnNotifyRequest(const std::string& component, const std::string& address) override;
+  void OnNotifyAnswer(const std::string& component, bool allowed) override;
+  void OnNotificationClicked(const std::string& component) override;
+  void OnNotifyAnswerTakenBack(const std::string& component) override;
 
  private:
   WindowEvents& handlers_;

@@ -29,6 +29,8 @@ void Program::Start() {
   state_.HomePage = ReadHomePage(platform_);
   state_.SearchAddress = ReadSearchSetting(platform_);
   state_.SleepMinutes = ReadSleepMinutes(platform_);
+  // Before any page: the engine gives pages the kept answers from their start.
+  state_.NotifySites.Load(platform_);
   // An unplanned end's logins come back before any page asks for anything.
   platform_.PutBackSessionCookies(session_.EndedCookies(), [this] {
     // The engine takes longest: the home page's load starts before the

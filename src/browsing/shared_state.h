@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browsing/browser_list.h"
+#include "browsing/site_permissions.h"
 
 namespace tavern {
 
@@ -18,6 +19,8 @@ struct SharedState {
   // Minutes a page tab may stay unseen before it sleeps; 0: never. Set once
   // at start-up.
   int SleepMinutes = 0;
+  // Which sites may notify; loaded once at start-up.
+  SitePermissions NotifySites;
 };
 
 }  // namespace tavern

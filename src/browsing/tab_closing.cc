@@ -34,6 +34,7 @@ void ClosePage(BrowserWindow& window, int k) {
   }
   window.platform().DestroyComponent(box);
   window.new_windows.Forget(box);
+  window.state().NotifySites.PageMovesOn(box);
   window.state().BrowserBoxes.RemoveAt(k);
   TabStrip& tabs = window.tab_strip();
   if (!tabs.DeleteTab(k)) {

@@ -80,6 +80,12 @@ class WebView : public Component, public WebPage {
   virtual void Wake() = 0;
   // Whether the page sleeps.
   virtual bool Asleep() const = 0;
+  // Shows `question` over the page with 允许 and 拒绝, without stopping the
+  // page, until the member answers (OnNotifyAnswer) or the page moves on.
+  virtual void AskToNotify(const std::string& /*question*/) {}
+  // Answers every request of the page to notify that waits (true allows),
+  // and takes its question away.
+  virtual void AnswerToNotify(bool /*allowed*/) {}
 };
 
 }  // namespace tavern

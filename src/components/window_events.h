@@ -149,6 +149,18 @@ class WindowEvents {
                                     const std::string& /*address*/) {
     return {};
   }
+  // The page at `address` asks to show notifications: true allows, false
+  // refuses, nullopt leaves the request waiting for WebView::AnswerToNotify.
+  virtual HandlerResult OnNotifyRequest(const std::string& /*component*/,
+                                        const std::string& /*address*/) {
+    return false;
+  }
+  // The member answered the page's question (WebView::AskToNotify).
+  virtual void OnNotifyAnswer(const std::string& /*component*/, bool /*allowed*/) {}
+  // The member clicked a notification that the page showed on the desktop.
+  virtual void OnNotificationClicked(const std::string& /*component*/) {}
+  // The member asked, on the page, to change the answer kept for its site.
+  virtual void OnNotifyAnswerTakenBack(const std::string& /*component*/) {}
 };
 
 }  // namespace tavern

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/component.h"
 #include "components/component_ref.h"
@@ -44,6 +45,8 @@ class WindowPlatform {
   // Shows the window's front page alone over the whole screen, the bars out
   // of sight; or, when a page has the screen, puts the window back as it was.
   virtual void ToggleFullScreen(int32_t window_id) = 0;
+  // Brings the window in front of the member's other windows, with the focus.
+  virtual void PresentWindow(int32_t /*window_id*/) {}
   // Handles events until the program's last window has been destroyed.
   virtual void RunMessageLoop() = 0;
 
@@ -134,6 +137,11 @@ class WindowPlatform {
   // From now on the run's downloads are told to `events` (nullptr: to
   // nobody), which must outlive the platform or be replaced first.
   virtual void SetDownloadEvents(DownloadEvents* events) = 0;
+  // The sites (SiteOrigin keys) whose pages may notify, and those refused
+  // without a question, for the pages open and those to come; a page of
+  // another site shows no notification.
+  virtual void SetNotifySites(const std::vector<std::string>& /*allowed*/,
+                              const std::vector<std::string>& /*refused*/) {}
 
   // The folder that holds the program file, without a trailing separator.
   virtual std::string RunDirectory() = 0;

@@ -87,6 +87,15 @@ Page::Events HoldingEvents(const std::shared_ptr<HeldPageEvents>& held) {
   events.session_state_change = Told<&Page::Events::session_state_change>(life);
   // The engine's own window never opens; the copy opens a tab once it hears.
   events.new_window = Asked<&Page::Events::new_window>(life, false);
+  // No question before its window shows it: refused then, as nobody is asked.
+  events.notify_request = [life](const std::string& address) -> HandlerResult {
+    HeldPageEvents& h = *life->held;
+    if (!h.reached || !h.target.notify_request) return false;
+    return h.target.notify_request(address);
+  };
+  events.notify_answer = Told<&Page::Events::notify_answer, bool>(life);
+  events.notification_clicked = Told<&Page::Events::notification_clicked>(life);
+  events.notify_answer_taken_back = Told<&Page::Events::notify_answer_taken_back>(life);
   return events;
 }
 

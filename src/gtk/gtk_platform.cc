@@ -19,6 +19,7 @@
 #include "gtk/message_box.h"
 #include "gtk/page/engine_page_factory.h"
 #include "gtk/page/kept_page.h"
+#include "gtk/page/permissions/notify_sites.h"
 #include "gtk/page/session_cookies.h"
 #include "gtk/tab_strip/tab_strip_component.h"
 #include "gtk/toolbar/toolbar_component.h"
@@ -64,6 +65,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 
 GtkPlatform::~GtkPlatform() {
   for (auto& [id, timer] : timers_) timer.disconnect();
+  if (notifications_) NotifySites::Get().set_sink({});
   downloads_.reset();
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->components().DestroyAll();
@@ -330,6 +332,30 @@ void GtkPlatform::DestroyWindow(int32_t window_id) {
 
 void GtkPlatform::SetDownloadEvents(DownloadEvents* events) {
   if (downloads_) downloads_->set_events(events);
+}
+
+void GtkPlatform::PresentWindow(int32_t window_id) {
+  if (PlatformWindow* shown = window(window_id)) shown->window().present();
+}
+
+void GtkPlatform::SetNotifySites(const std::vector<std::string>& allowed,
+                                 const std::vector<std::string>& refused) {
+  NotifySites& sites = NotifySites::Get();
+  sites.Set(allowed, refused);
+  if (notifications_) return;
+  // The program's name, icon and desktop entry, as the desktop knows them.
+  notifications_ =
+      std::make_unique<DesktopNotifications>("酒馆浏览器", "tavern-browser", "tavern-browser");
+  DesktopNotifications* desktop = notifications_.get();
+  sites.set_sink({[desktop](const PageNotification& notification, std::function<void()> clicked) {
+                    // The site's host leads the body: the page's title alone
+                    // could pass for another site's, or the program's.
+                    const std::string body = notification.body.empty()
+                                                 ? notification.host
+                                                 : notification.host + "\n" + notification.body;
+                    return desktop->Show(notification.title, body, std::move(clicked));
+                  },
+                  [desktop](uint64_t id) { desktop->Close(id); }});
 }
 
 std::map<int32_t, bool> GtkPlatform::DisableAllWindows() {

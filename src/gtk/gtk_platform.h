@@ -12,6 +12,7 @@
 
 #include "components/event_sources.h"
 #include "components/window_platform.h"
+#include "gtk/desktop_notifications/desktop_notifications.h"
 #include "gtk/early_page.h"
 #include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
@@ -63,6 +64,11 @@ class GtkPlatform : public WindowPlatform {
   void DropExitRoutines() override { exit_routines_.clear(); }
   [[noreturn]] void Exit(int code) override;
   void SetDownloadEvents(DownloadEvents* events) override;
+  void PresentWindow(int32_t window_id) override;
+  // The sites go to the page library; the first call sends the pages'
+  // notifications to the desktop's service.
+  void SetNotifySites(const std::vector<std::string>& allowed,
+                      const std::vector<std::string>& refused) override;
   std::string RunDirectory() override { return run_directory_; }
   std::string UserConfigDirectory() override;
   bool MayWriteFile(const std::string& path) override;
@@ -73,6 +79,9 @@ class GtkPlatform : public WindowPlatform {
 
   // For tests: the window with `window_id`; nullptr when it is gone.
   PlatformWindow* window(int32_t window_id);
+  // For tests: the desktop's notification service as the program reaches
+  // it; nullptr before SetNotifySites.
+  DesktopNotifications* desktop_notifications() { return notifications_.get(); }
   // For tests: the message box open now; nullptr when none is.
   Gtk::Window* open_message_box() { return open_message_box_; }
 
@@ -102,6 +111,8 @@ class GtkPlatform : public WindowPlatform {
   int next_timer_id_ = 1;
   // Saves the pages' downloads; cancels those still running when it goes.
   std::unique_ptr<Downloads> downloads_;
+  // Where the pages' notifications go, from the first SetNotifySites on.
+  std::unique_ptr<DesktopNotifications> notifications_;
 };
 
 }  // namespace tavern::gtk

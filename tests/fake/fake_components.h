@@ -124,6 +124,8 @@ class FakeWebView : public Placed<WebView> {
   bool Sleep() override;
   void Wake() override;
   bool Asleep() const override { return asleep; }
+  void AskToNotify(const std::string& question) override { notify_questions.push_back(question); }
+  void AnswerToNotify(bool allowed) override { notify_answers.push_back(allowed); }
 
   std::string current_url;
   std::string status_text;
@@ -140,6 +142,9 @@ class FakeWebView : public Placed<WebView> {
   std::vector<int> commands;
   // How many times the page took the focus.
   int focused = 0;
+  // The questions to notify shown over the page, and the answers it was given.
+  std::vector<std::string> notify_questions;
+  std::vector<bool> notify_answers;
   // False once the view is destroyed.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   bool asleep = false;

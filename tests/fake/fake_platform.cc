@@ -637,6 +637,35 @@ void FakePlatform::RaiseCommandState(ComponentRef page, int command, bool enable
   });
 }
 
+HandlerResult FakePlatform::RaiseNotifyRequest(ComponentRef page) {
+  ActionScope scope(*this);
+  const std::string address = Page(page).current_url;
+  return WithSource(SourceFor(page), [&] {
+    return EventsOf(page.window_id)->OnNotifyRequest(TemplateName(page), address);
+  });
+}
+
+void FakePlatform::AnswerNotifyQuestion(ComponentRef page, bool allowed) {
+  ActionScope scope(*this);
+  Page(page);
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnNotifyAnswer(TemplateName(page), allowed); });
+}
+
+void FakePlatform::ClickNotification(ComponentRef page) {
+  ActionScope scope(*this);
+  Page(page);
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnNotificationClicked(TemplateName(page)); });
+}
+
+void FakePlatform::TakeBackNotifyAnswer(ComponentRef page) {
+  ActionScope scope(*this);
+  Page(page);
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnNotifyAnswerTakenBack(TemplateName(page)); });
+}
+
 HandlerResult FakePlatform::RaiseNewWindow(ComponentRef page, const std::string& address) {
   ActionScope scope(*this);
   Page(page);  // throws when `page` is no web view

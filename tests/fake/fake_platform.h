@@ -81,6 +81,18 @@ class FakePlatform : public WindowPlatform {
   int StartTimer(int milliseconds, std::function<void()> task) override;
   void CancelTimer(int id) override { timers_.erase(id); }
   void ToggleFullScreen(int32_t window_id) override;
+  void PresentWindow(int32_t window_id) override { presented.push_back(window_id); }
+  void SetNotifySites(const std::vector<std::string>& allowed,
+                      const std::vector<std::string>& refused) override {
+    notify_allowed = allowed;
+    notify_refused = refused;
+  }
+
+  // The windows brought in front of the member, in order.
+  std::vector<int32_t> presented;
+  // The sites last given as allowed and refused to notify.
+  std::vector<std::string> notify_allowed;
+  std::vector<std::string> notify_refused;
 
   // --- What a test sets up ---
   // The next this many copies fail.
@@ -149,6 +161,13 @@ class FakePlatform : public WindowPlatform {
   void RaiseCommandState(ComponentRef page, int command, bool enabled);
   HandlerResult RaiseNewWindow(ComponentRef page, const std::string& address);
   void RaiseSessionStateChange(ComponentRef page);
+  // The page, at its current address, asks to notify.
+  HandlerResult RaiseNotifyRequest(ComponentRef page);
+  // The member answers the page's question.
+  void AnswerNotifyQuestion(ComponentRef page, bool allowed);
+  void ClickNotification(ComponentRef page);
+  // The member takes back the answer for the page's site (the page's menu).
+  void TakeBackNotifyAnswer(ComponentRef page);
   // Moves the clock on by `milliseconds`, running each timer that falls due
   // meanwhile at its time, in order.
   void AdvanceClock(int64_t milliseconds);

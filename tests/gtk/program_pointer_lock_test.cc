@@ -146,15 +146,14 @@ TEST_P(OtherPermissionsTest, AreRefused) {
       << RunScript(1, "answer");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OtherPermissionsTest,
-    ::testing::Values(Refused{"Notifications",
-                              "Notification.requestPermission().then(p => answer = p)", "denied"},
-                      Refused{"Geolocation",
-                              "navigator.geolocation.getCurrentPosition(() => answer = 'given',"
-                              " e => answer = 'error ' + e.code)",
-                              "error 1"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OtherPermissionsTest,
+                         // Notifications are asked for (program_notifications_test.cc).
+                         ::testing::Values(Refused{
+                             "Geolocation",
+                             "navigator.geolocation.getCurrentPosition(() => answer = 'given',"
+                             " e => answer = 'error ' + e.code)",
+                             "error 1"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tavern::testing

@@ -69,6 +69,23 @@ Page::Events WebViewComponent::PageEvents() {
     return RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { return handlers.OnNewWindow(context_.name, address); });
   };
+  events.notify_request = [this](const std::string& address) {
+    if (silenced_ || context_.events == nullptr) return HandlerResult(false);
+    return context_.Raise(
+        [&](WindowEvents& handlers) { return handlers.OnNotifyRequest(context_.name, address); });
+  };
+  events.notify_answer = [this](bool allowed) {
+    RaiseUnlessSilenced(
+        [&](WindowEvents& handlers) { handlers.OnNotifyAnswer(context_.name, allowed); });
+  };
+  events.notification_clicked = [this] {
+    RaiseUnlessSilenced(
+        [&](WindowEvents& handlers) { handlers.OnNotificationClicked(context_.name); });
+  };
+  events.notify_answer_taken_back = [this] {
+    RaiseUnlessSilenced(
+        [&](WindowEvents& handlers) { handlers.OnNotifyAnswerTakenBack(context_.name); });
+  };
   return events;
 }
 
@@ -140,6 +157,14 @@ bool WebViewComponent::CanGoForward() const {
 
 void WebViewComponent::FocusPage() {
   if (page_) gtk_widget_grab_focus(page_->widget());
+}
+
+void WebViewComponent::AskToNotify(const std::string& question) {
+  if (page_) page_->AskToNotify(question);
+}
+
+void WebViewComponent::AnswerToNotify(bool allowed) {
+  if (page_) page_->AnswerToNotify(allowed);
 }
 
 std::string WebViewComponent::SessionState() const {

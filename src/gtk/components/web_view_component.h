@@ -58,6 +58,8 @@ class WebViewComponent : public Placed<WebView> {
   bool Sleep() override;
   void Wake() override;
   bool Asleep() const override { return asleep_.has_value(); }
+  void AskToNotify(const std::string& question) override;
+  void AnswerToNotify(bool allowed) override;
 
  private:
   // Raises an event of the page unless the component has been silenced.

@@ -67,6 +67,24 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
     full_screen_ = std::make_unique<FullScreenRequests>(view_, *notice_);
     // Before the silence's handler, which refuses every permission.
     pointer_lock_ = std::make_unique<PointerLock>(view_, *notice_);
+    notify_permission_ = std::make_unique<NotifyPermission>(
+        view_, *layers_,
+        NotifyPermission::Events{[this](const std::string& address) -> HandlerResult {
+                                   return events_.notify_request ? events_.notify_request(address)
+                                                                 : false;
+                                 },
+                                 [this](bool allowed) {
+                                   if (events_.notify_answer) events_.notify_answer(allowed);
+                                 },
+                                 [this] {
+                                   if (events_.notify_answer_taken_back)
+                                     events_.notify_answer_taken_back();
+                                 }});
+  }
+  if (view_ != nullptr) {
+    notifications_ = std::make_unique<PageNotifications>(view_, [this] {
+      if (events_.notification_clicked) events_.notification_clicked();
+    });
   }
   webkit_web_view_set_zoom_level(view_, TextZoomForFontSize(font_size_));
   // After the page's dialogs: they take the page's questions, and the
@@ -108,6 +126,8 @@ EnginePage::~EnginePage() {
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(history_, this);
   dialogs_.reset();
+  notifications_.reset();
+  notify_permission_.reset();
   typed_text_.reset();
   process_.reset();
   pointer_lock_.reset();
@@ -120,6 +140,14 @@ EnginePage::~EnginePage() {
 }
 
 GtkWidget* EnginePage::widget() { return GTK_WIDGET(view_); }
+
+void EnginePage::AskToNotify(const std::string& question) {
+  if (notify_permission_) notify_permission_->Ask(question);
+}
+
+void EnginePage::AnswerToNotify(bool allowed) {
+  if (notify_permission_) notify_permission_->Answer(allowed);
+}
 
 GtkWidget* EnginePage::placed_widget() { return layers_ ? layers_->widget() : GTK_WIDGET(view_); }
 

@@ -18,6 +18,8 @@
 #include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
+#include "gtk/page/permissions/notify_permission.h"
+#include "gtk/page/permissions/page_notifications.h"
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
 #include "gtk/page/processes/process_life_cycle.h"
@@ -47,6 +49,8 @@ class EnginePage final : public Page {
   void Load(const std::string& address) override;
   void set_full_screen_handler(std::function<void(bool full_screen)> handler) override;
   void LeaveFullScreen() override;
+  void AskToNotify(const std::string& question) override;
+  void AnswerToNotify(bool allowed) override;
   std::string url() const override;
   std::string StatusText() const override;
   std::string Caption() const override;
@@ -79,6 +83,8 @@ class EnginePage final : public Page {
   TypedText& typed_text() { return *typed_text_; }
   // The notice over the page: how to leave full screen or give back the pointer.
   PageNotice& notice() { return *notice_; }
+  // The page's requests to notify, with the site's question over the page.
+  NotifyPermission& notify_permission() { return *notify_permission_; }
 
  private:
   std::string ViewUri() const;
@@ -154,6 +160,8 @@ class EnginePage final : public Page {
   std::unique_ptr<PageNotice> notice_;
   std::unique_ptr<FullScreenRequests> full_screen_;
   std::unique_ptr<PointerLock> pointer_lock_;
+  std::unique_ptr<NotifyPermission> notify_permission_;
+  std::unique_ptr<PageNotifications> notifications_;
   std::optional<Restoring> restoring_;
 };
 

@@ -30,6 +30,10 @@ class Page : public WebPage {
     std::function<HandlerResult(const std::string& address)> new_window;
     // What SessionState gives changed other than by a load or the history.
     std::function<void()> session_state_change;
+    std::function<HandlerResult(const std::string& address)> notify_request;
+    std::function<void(bool allowed)> notify_answer;
+    std::function<void()> notification_clicked;
+    std::function<void()> notify_answer_taken_back;
   };
 
   // Starts loading `address`, an address the engine can load as it stands
@@ -52,6 +56,10 @@ class Page : public WebPage {
   // Whether the page must not sleep now: it plays sound, holds the screen,
   // or has a question of its own waiting.
   virtual bool MustStayAwake() const { return false; }
+  // The site's question to notify over the page, and the answer to its
+  // waiting requests (WebView::AskToNotify, AnswerToNotify).
+  virtual void AskToNotify(const std::string& /*question*/) {}
+  virtual void AnswerToNotify(bool /*allowed*/) {}
 };
 
 // Makes a page with text size `font_size` (0 to 4) raising `events` and

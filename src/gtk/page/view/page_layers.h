@@ -10,12 +10,12 @@ namespace tavern::gtk {
 
 // A page's view with what is laid over it: one overlay that the page owns,
 // on which each feature lays its layer at its level (the find box, a
-// notice, the page's own questions), in the same order from the bottom up
+// site's question, a notice, the page's own questions), in the same order from the bottom up
 // whatever order the features are made in. No feature knows another's.
 class PageLayers {
  public:
   // The levels from the bottom up.
-  enum class Level { kFindBox, kNotice, kDialog };
+  enum class Level { kFindBox, kNotifyQuestion, kNotice, kDialog };
 
   // Layers over `view`, which must have no parent yet.
   explicit PageLayers(WebKitWebView* view);
