@@ -13,6 +13,7 @@
 #include "gtk/components/edit_box_component.h"
 #include "gtk/components/status_bar_component.h"
 #include "gtk/components/web_view_component.h"
+#include "gtk/downloads_window/desktop_files.h"
 #include "gtk/font_aliases.h"
 #include "gtk/menus/menu_item_action.h"
 #include "gtk/message_box.h"
@@ -60,6 +61,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 GtkPlatform::~GtkPlatform() {
   for (auto& [id, timer] : timers_) timer.disconnect();
   downloads_.reset();
+  downloads_window_.reset();
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->components().DestroyAll();
   windows_.clear();
@@ -295,6 +297,26 @@ void GtkPlatform::DestroyWindow(int32_t window_id) {
 
 void GtkPlatform::SetDownloadEvents(DownloadEvents* events) {
   if (downloads_) downloads_->set_events(events);
+}
+
+void GtkPlatform::CancelDownload(DownloadId id) {
+  if (downloads_) downloads_->Cancel(id);
+}
+
+void GtkPlatform::OpenFile(const std::string& path) { OpenWithDesktop(path); }
+
+void GtkPlatform::ShowFileInFolder(const std::string& path) { ShowInFileManager(path); }
+
+void GtkPlatform::ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                                   DownloadListActions& actions) {
+  if (!have_display_) return;
+  if (!downloads_window_) downloads_window_ = std::make_unique<DownloadsWindow>();
+  PlatformWindow* over = window(owner);
+  downloads_window_->Show(over != nullptr ? &over->window() : nullptr, rows, actions);
+}
+
+void GtkPlatform::UpdateDownloadList(const std::vector<DownloadRow>& rows) {
+  if (downloads_window_ && downloads_window_->shown()) downloads_window_->SetRows(rows);
 }
 
 std::map<int32_t, bool> GtkPlatform::DisableAllWindows() {

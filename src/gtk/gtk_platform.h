@@ -12,6 +12,7 @@
 
 #include "components/event_sources.h"
 #include "components/window_platform.h"
+#include "gtk/downloads_window/downloads_window.h"
 #include "gtk/early_page.h"
 #include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
@@ -60,6 +61,12 @@ class GtkPlatform : public WindowPlatform {
   void DropExitRoutines() override { exit_routines_.clear(); }
   [[noreturn]] void Exit(int code) override;
   void SetDownloadEvents(DownloadEvents* events) override;
+  void CancelDownload(DownloadId id) override;
+  void OpenFile(const std::string& path) override;
+  void ShowFileInFolder(const std::string& path) override;
+  void ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                        DownloadListActions& actions) override;
+  void UpdateDownloadList(const std::vector<DownloadRow>& rows) override;
   std::string RunDirectory() override { return run_directory_; }
   std::string UserConfigDirectory() override;
   bool MayWriteFile(const std::string& path) override;
@@ -70,6 +77,8 @@ class GtkPlatform : public WindowPlatform {
 
   // For tests: the window with `window_id`; nullptr when it is gone.
   PlatformWindow* window(int32_t window_id);
+  // For tests: the downloads window; nullptr before it is first shown.
+  DownloadsWindow* downloads_window() { return downloads_window_.get(); }
   // For tests: the message box open now; nullptr when none is.
   Gtk::Window* open_message_box() { return open_message_box_; }
 
@@ -99,6 +108,7 @@ class GtkPlatform : public WindowPlatform {
   int next_timer_id_ = 1;
   // Saves the pages' downloads; cancels those still running when it goes.
   std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<DownloadsWindow> downloads_window_;
 };
 
 }  // namespace tavern::gtk
