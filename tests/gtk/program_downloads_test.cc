@@ -275,6 +275,12 @@ TEST_F(DownloadListTest, ListsTwoAtOnceAndASmallOneWithTheirEndsAndCancelRemoves
   EXPECT_EQ(Files(), (std::set<std::string>{"patch.zip", "同名.bin"}));
   EXPECT_EQ(Bytes("同名.bin"), HeldDownload::kFirstBytes + "last");
   EXPECT_TRUE(ListRows()[2].can_open && ListRows()[2].can_show_in_folder);
+
+  // Esc closes the list; a click on the status bar's download text opens it again.
+  PressKey(GTK_WIDGET(list.window().gobj()), GDK_KEY_Escape);
+  ASSERT_TRUE(WaitFor([&] { return !list.shown(); }));
+  Click(GTK_WIDGET(status_bar().notice_label()->gobj()));
+  EXPECT_TRUE(WaitFor([&] { return list.shown() && ListRows().size() == 3; }));
 }
 
 }  // namespace
