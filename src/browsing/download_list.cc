@@ -109,9 +109,9 @@ std::vector<DownloadRow> DownloadList::Rows() const {
     const KeptDownload& kept = entry.kept;
     const bool running = kept.state == KeptDownload::State::kRunning;
     const bool openable = kept.state == KeptDownload::State::kSaved && !entry.gone;
-    rows.push_back(DownloadRow{
-        entry.key, kept.name, StateText(kept, entry.gone), DetailText(kept, entry.bytes_per_second),
-        running ? std::max(0, Percent(kept)) : -1, running, openable, openable});
+    rows.push_back(DownloadRow{entry.key, kept.name, StateText(kept, entry.gone),
+                               DetailText(kept, entry.bytes_per_second),
+                               running ? Percent(kept) : -1, running, openable, openable});
   }
   return rows;
 }

@@ -14,7 +14,8 @@ struct DownloadRow {
   std::string state;
   // Its size, and while it runs what has arrived and how fast.
   std::string detail;
-  // How much has arrived while it runs, 0-100; -1: no bar.
+  // How much has arrived while it runs, 0-100; -1: no bar (ended, or of
+  // unknown length).
   int percent = -1;
   bool can_cancel = false;
   bool can_open = false;
