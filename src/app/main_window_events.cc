@@ -2,6 +2,7 @@
 
 #include "app/home_page.h"
 #include "browsing/commands.h"
+#include "browsing/download_list.h"
 #include "browsing/fatal_error.h"
 #include "browsing/key_commands.h"
 #include "browsing/main_window_definition.h"
@@ -40,7 +41,12 @@ void MainWindowEvents::OnCharInput(const std::string& component, int character) 
 }
 
 void MainWindowEvents::OnNoticeClicked(const std::string& component) {
-  if (auto* w = window(); w && component == kStatusBarName) OnStatusNoticeClicked(*w);
+  if (auto* w = window(); w && component == kStatusBarName) {
+    OnStatusNoticeClicked(*w);
+    if (state_.Downloads != nullptr) {
+      state_.Downloads->OnNoticeClicked(w->window_id(), w->status_bar().Notice());
+    }
+  }
 }
 
 void MainWindowEvents::OnCurrentTabChanged(const std::string& component) {

@@ -15,10 +15,11 @@ Program::Program(WindowPlatform& platform)
       session_(platform, [this] { return events_.window(); }),
       events_(platform, state_, session_),
       heard_events_(events_, session_),
-      downloads_([this]() -> StatusBar* {
+      notices_([this]() -> StatusBar* {
         BrowserWindow* window = events_.window();
         return window != nullptr ? &window->status_bar() : nullptr;
-      }) {}
+      }),
+      downloads_(platform, notices_) {}
 
 void Program::Start() {
   state_.BrowserBoxes = BrowserList();
@@ -26,6 +27,10 @@ void Program::Start() {
   session_.Start();
   platform_.AddExitRoutine([this] { ReleaseSharedState(state_); });
   platform_.SetDownloadEvents(&downloads_);
+  state_.Downloads = &downloads_;
+  const std::string state_folder = platform_.UserStateDirectory();
+  downloads_.Start(state_folder.empty() ? "" : state_folder + "/" + kSessionFolderName);
+  platform_.AddExitRoutine([this] { downloads_.Keep(); });
   state_.HomePage = ReadHomePage(platform_);
   state_.SearchAddress = ReadSearchSetting(platform_);
   state_.SleepMinutes = ReadSleepMinutes(platform_);

@@ -2,6 +2,7 @@
 
 #include "app/main_window_events.h"
 #include "app/session_heard_events.h"
+#include "browsing/download_list.h"
 #include "browsing/download_notices.h"
 #include "browsing/session_keeper.h"
 #include "browsing/shared_state.h"
@@ -17,7 +18,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // Prepares the shared state, registers its exit routine, has the run's
-  // downloads told in the main window's status bar, reads the home page and
+  // downloads told in the main window's status bar and listed, reads the home page and
   // starts its load, starts keeping the session (taking those of runs that
   // ended unplanned, whose session cookies go back to the engine first), and
   // loads the main window, which opens the home page in its first tab and
@@ -38,7 +39,9 @@ class Program {
   MainWindowEvents events_;
   // What the window raises: events_, heard by the session on their way.
   SessionHeardEvents heard_events_;
-  DownloadNotices downloads_;
+  DownloadNotices notices_;
+  // The run's downloads, heard on their way to notices_.
+  DownloadList downloads_;
 };
 
 // The whole run of the program on `platform`; ends the process.

@@ -1,9 +1,8 @@
 #include "browsing/download_notices.h"
 
 namespace tavern {
-namespace {
 
-std::string FailureReason(DownloadFailure why, std::string_view folder) {
+std::string DownloadFailureReason(DownloadFailure why, std::string_view folder) {
   switch (why) {
     case DownloadFailure::kNetwork:
       return "网络连接中断";
@@ -23,6 +22,8 @@ std::string FailureReason(DownloadFailure why, std::string_view folder) {
   return "下载出错";
 }
 
+namespace {
+
 std::string DownloadStartedText(std::string_view name) { return "正在下载：" + std::string(name); }
 
 std::string DownloadProgressText(std::string_view name, int percent) {
@@ -33,7 +34,7 @@ std::string DownloadSavedText(std::string_view path) { return "下载完成：" 
 
 std::string DownloadFailedText(std::string_view name, DownloadFailure why,
                                std::string_view folder) {
-  return "下载失败：" + std::string(name) + "（" + FailureReason(why, folder) + "）";
+  return "下载失败：" + std::string(name) + "（" + DownloadFailureReason(why, folder) + "）";
 }
 
 }  // namespace
@@ -52,6 +53,7 @@ void DownloadNotices::OnDownloadFailed(std::string_view name, DownloadFailure wh
 }
 
 void DownloadNotices::Show(const std::string& text) {
+  last_notice_ = text;
   if (StatusBar* bar = status_bar_()) bar->SetNotice(text);
 }
 

@@ -9,6 +9,9 @@
 
 namespace tavern {
 
+// Why a download failed, as the member is told: "网络连接中断".
+std::string DownloadFailureReason(DownloadFailure why, std::string_view folder);
+
 // Tells the user about the run's downloads in the notice of a status bar:
 // the main window's while it exists; while there is none, nobody.
 class DownloadNotices : public DownloadEvents {
@@ -22,10 +25,14 @@ class DownloadNotices : public DownloadEvents {
   void OnDownloadFailed(std::string_view name, DownloadFailure why,
                         std::string_view folder) override;
 
+  // The notice these events showed last; empty before the first.
+  const std::string& last_notice() const { return last_notice_; }
+
  private:
   void Show(const std::string& text);
 
   std::function<StatusBar*()> status_bar_;
+  std::string last_notice_;
 };
 
 }  // namespace tavern

@@ -4,6 +4,7 @@
 
 #include "browsing/browser_lookup.h"
 #include "browsing/commands.h"
+#include "browsing/download_list.h"
 #include "browsing/main_window_definition.h"
 #include "browsing/tab_closing.h"
 #include "browsing/tab_keys.h"
@@ -26,6 +27,7 @@ enum class Action {
   kAddressBox,
   kSwitchFocus,
   kFullScreen,
+  kDownloadList,
 };
 
 struct KeyCommand {
@@ -84,6 +86,8 @@ constexpr std::array kKeyCommands{
                0},
     KeyCommand{WindowKey::kF6, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kSwitchFocus, 0},
     KeyCommand{WindowKey::kF11, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kFullScreen, 0},
+    KeyCommand{WindowKey::kCtrlJ, KeyOffer::kBeforeControl, Reach::kAnywhere, Action::kDownloadList,
+               0},
     // A page may use these itself (an editor's headings, a map's zoom).
     KeyCommand{WindowKey::kCtrl1, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 1},
     KeyCommand{WindowKey::kCtrl2, KeyOffer::kLeftByControl, Reach::kAnywhere, Action::kPageTab, 2},
@@ -143,6 +147,9 @@ void Run(BrowserWindow& window, const std::string& focus, const KeyCommand& comm
       return SwitchFocus(window, focus);
     case Action::kFullScreen:
       return window.platform().ToggleFullScreen(window.window_id());
+    case Action::kDownloadList:
+      if (DownloadList* list = window.state().Downloads) list->Show(window.window_id());
+      return;
   }
 }
 

@@ -7,6 +7,8 @@
 
 namespace tavern {
 
+class DownloadList;
+
 // What every handler shares for the whole run.
 struct SharedState {
   // The home page address; set once at start-up.
@@ -21,6 +23,8 @@ struct SharedState {
   int SleepMinutes = 0;
   // Which sites may notify; loaded once at start-up.
   SitePermissions NotifySites;
+  // The run's downloads, listed; set once at start-up (none in some tests).
+  DownloadList* Downloads = nullptr;
 };
 
 }  // namespace tavern

@@ -57,6 +57,8 @@ enum class WindowKey {
   kCtrlMinus,
   kCtrl0,
   kF11,
+  // Opens the downloads list.
+  kCtrlJ,
 };
 
 // When a key is offered to the handlers. Each key is offered first before

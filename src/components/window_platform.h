@@ -10,6 +10,7 @@
 #include "components/component.h"
 #include "components/component_ref.h"
 #include "components/download_events.h"
+#include "components/download_list_view.h"
 #include "components/edit_box.h"
 #include "components/message_box.h"
 #include "components/status_bar.h"
@@ -142,6 +143,20 @@ class WindowPlatform {
   // another site shows no notification.
   virtual void SetNotifySites(const std::vector<std::string>& /*allowed*/,
                               const std::vector<std::string>& /*refused*/) {}
+  // Cancels download `id` while it runs; its partial file goes and it ends
+  // as failed (kCancelled), the events raised inside the call or later.
+  virtual void CancelDownload(DownloadId id) = 0;
+  // Opens the file at `path` in the desktop's application for its type.
+  virtual void OpenFile(const std::string& path) = 0;
+  // Shows the file at `path` in its folder in the desktop's file manager.
+  virtual void ShowFileInFolder(const std::string& path) = 0;
+  // Shows the downloads window over window `owner` with `rows` in their
+  // order (made where it is missing, else brought to the front), its
+  // clicks told to `actions`, which must outlive it, until it closes.
+  virtual void ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                                DownloadListActions& actions) = 0;
+  // Gives the downloads window, while it is open, `rows`; raises no event.
+  virtual void UpdateDownloadList(const std::vector<DownloadRow>& rows) = 0;
 
   // The folder that holds the program file, without a trailing separator.
   virtual std::string RunDirectory() = 0;

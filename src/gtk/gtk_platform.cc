@@ -14,6 +14,7 @@
 #include "gtk/components/edit_box_component.h"
 #include "gtk/components/status_bar_component.h"
 #include "gtk/components/web_view_component.h"
+#include "gtk/downloads_window/desktop_files.h"
 #include "gtk/font_aliases.h"
 #include "gtk/menus/menu_item_action.h"
 #include "gtk/message_box.h"
@@ -67,6 +68,7 @@ GtkPlatform::~GtkPlatform() {
   for (auto& [id, timer] : timers_) timer.disconnect();
   if (notifications_) NotifySites::Get().set_sink({});
   downloads_.reset();
+  downloads_window_.reset();
   // The handlers may be gone already: the windows go without events.
   for (auto& [id, w] : windows_) w->components().DestroyAll();
   windows_.clear();
@@ -356,6 +358,26 @@ void GtkPlatform::SetNotifySites(const std::vector<std::string>& allowed,
                     return desktop->Show(notification.title, body, std::move(clicked));
                   },
                   [desktop](uint64_t id) { desktop->Close(id); }});
+}
+
+void GtkPlatform::CancelDownload(DownloadId id) {
+  if (downloads_) downloads_->Cancel(id);
+}
+
+void GtkPlatform::OpenFile(const std::string& path) { OpenWithDesktop(path); }
+
+void GtkPlatform::ShowFileInFolder(const std::string& path) { ShowInFileManager(path); }
+
+void GtkPlatform::ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                                   DownloadListActions& actions) {
+  if (!have_display_) return;
+  if (!downloads_window_) downloads_window_ = std::make_unique<DownloadsWindow>();
+  PlatformWindow* over = window(owner);
+  downloads_window_->Show(over != nullptr ? &over->window() : nullptr, rows, actions);
+}
+
+void GtkPlatform::UpdateDownloadList(const std::vector<DownloadRow>& rows) {
+  if (downloads_window_ && downloads_window_->shown()) downloads_window_->SetRows(rows);
 }
 
 std::map<int32_t, bool> GtkPlatform::DisableAllWindows() {

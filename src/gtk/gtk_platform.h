@@ -13,6 +13,7 @@
 #include "components/event_sources.h"
 #include "components/window_platform.h"
 #include "gtk/desktop_notifications/desktop_notifications.h"
+#include "gtk/downloads_window/downloads_window.h"
 #include "gtk/early_page.h"
 #include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
@@ -69,6 +70,12 @@ class GtkPlatform : public WindowPlatform {
   // notifications to the desktop's service.
   void SetNotifySites(const std::vector<std::string>& allowed,
                       const std::vector<std::string>& refused) override;
+  void CancelDownload(DownloadId id) override;
+  void OpenFile(const std::string& path) override;
+  void ShowFileInFolder(const std::string& path) override;
+  void ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                        DownloadListActions& actions) override;
+  void UpdateDownloadList(const std::vector<DownloadRow>& rows) override;
   std::string RunDirectory() override { return run_directory_; }
   std::string UserConfigDirectory() override;
   bool MayWriteFile(const std::string& path) override;
@@ -82,6 +89,8 @@ class GtkPlatform : public WindowPlatform {
   // For tests: the desktop's notification service as the program reaches
   // it; nullptr before SetNotifySites.
   DesktopNotifications* desktop_notifications() { return notifications_.get(); }
+  // For tests: the downloads window; nullptr before it is first shown.
+  DownloadsWindow* downloads_window() { return downloads_window_.get(); }
   // For tests: the message box open now; nullptr when none is.
   Gtk::Window* open_message_box() { return open_message_box_; }
 
@@ -113,6 +122,7 @@ class GtkPlatform : public WindowPlatform {
   std::unique_ptr<Downloads> downloads_;
   // Where the pages' notifications go, from the first SetNotifySites on.
   std::unique_ptr<DesktopNotifications> notifications_;
+  std::unique_ptr<DownloadsWindow> downloads_window_;
 };
 
 }  // namespace tavern::gtk

@@ -547,6 +547,38 @@ void FakePlatform::ClickNotice() {
              [&] { EventsOf(w.id)->OnNoticeClicked(name); });
 }
 
+void FakePlatform::ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                                    DownloadListActions& actions) {
+  download_list_owner = owner;
+  download_list = rows;
+  download_list_actions_ = &actions;
+}
+
+void FakePlatform::UpdateDownloadList(const std::vector<DownloadRow>& rows) {
+  if (download_list) download_list = rows;
+}
+
+void FakePlatform::ClickDownloadRow(int key, const std::string& button) {
+  ActionScope scope(*this);
+  if (!download_list) return;
+  for (const DownloadRow& row : *download_list) {
+    if (row.key != key) continue;
+    if (button == "取消" && row.can_cancel) download_list_actions_->OnCancelClicked(key);
+    if (button == "打开" && row.can_open) download_list_actions_->OnOpenClicked(key);
+    if (button == "打开所在文件夹" && row.can_show_in_folder) {
+      download_list_actions_->OnShowInFolderClicked(key);
+    }
+    return;
+  }
+}
+
+void FakePlatform::CloseDownloadList() {
+  ActionScope scope(*this);
+  if (!download_list) return;
+  download_list.reset();
+  download_list_actions_->OnListClosed();
+}
+
 void FakePlatform::ResizeClient(int32_t window_id, int width, int height) {
   ActionScope scope(*this);
   Window* w = FindWindow(window_id);

@@ -73,6 +73,13 @@ class FakePlatform : public WindowPlatform {
   void DropExitRoutines() override { exit_routines_.clear(); }
   [[noreturn]] void Exit(int code) override;
   void SetDownloadEvents(DownloadEvents* events) override { download_events_ = events; }
+  // Recorded in cancelled_downloads; the test raises what follows.
+  void CancelDownload(DownloadId id) override { cancelled_downloads.push_back(id); }
+  void OpenFile(const std::string& path) override { opened_files.push_back(path); }
+  void ShowFileInFolder(const std::string& path) override { files_shown_in_folder.push_back(path); }
+  void ShowDownloadList(int32_t owner, const std::vector<DownloadRow>& rows,
+                        DownloadListActions& actions) override;
+  void UpdateDownloadList(const std::vector<DownloadRow>& rows) override;
   std::string RunDirectory() override { return run_directory_; }
   std::string UserConfigDirectory() override { return user_config_directory; }
   bool MayWriteFile(const std::string& path) override;
@@ -181,6 +188,11 @@ class FakePlatform : public WindowPlatform {
 
   // Where the program has the run's downloads told; nullptr: nowhere.
   DownloadEvents* download_events() const { return download_events_; }
+  // A click in the downloads window on the row with `key`: 取消, 打开 or
+  // 打开所在文件夹 as `button` names it; a button the row does not show
+  // does nothing.
+  void ClickDownloadRow(int key, const std::string& button);
+  void CloseDownloadList();
 
   // --- What a test reads ---
   int32_t main_window() const { return main_window_; }
@@ -209,6 +221,13 @@ class FakePlatform : public WindowPlatform {
   std::vector<std::string> created_windows;
   // Every run-time copy made, in order.
   std::vector<ComponentRef> copies;
+  // The downloads window's rows while it is open; nullopt while closed.
+  std::optional<std::vector<DownloadRow>> download_list;
+  // The window it was last shown over.
+  int32_t download_list_owner = 0;
+  std::vector<DownloadId> cancelled_downloads;
+  std::vector<std::string> opened_files;
+  std::vector<std::string> files_shown_in_folder;
   std::optional<int> exit_code;
   bool exit_routines_ran = false;
 
@@ -241,6 +260,7 @@ class FakePlatform : public WindowPlatform {
   std::deque<std::function<void()>> posted_;
   int action_depth_ = 0;
   DownloadEvents* download_events_ = nullptr;
+  DownloadListActions* download_list_actions_ = nullptr;
   struct Timer {
     int64_t due;
     std::function<void()> task;

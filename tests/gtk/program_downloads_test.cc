@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "gtk/downloads_window/downloads_window.h"
 #include "gtk/page_input.h"
 #include "gtk/program_fixture.h"
 #include "gtk/raw_http_server.h"
@@ -179,6 +180,107 @@ TEST_F(DownloadsTest, ADownloadGoesOnWhenItsTabIsClosed) {
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 1; }));
   ASSERT_TRUE(WaitFor([&] { return Notice() == Saved("slow.bin"); })) << Notice();
   EXPECT_EQ(Bytes("slow.bin"), "0123456789");
+}
+
+// A download the server holds after its first bytes until the test lets
+// it end.
+class HeldDownload {
+ public:
+  inline static const std::string kFirstBytes = std::string(4096, 'x');
+
+  HeldDownload(LocalServer& server, const std::string& path, const std::string& name) {
+    server.AddHandler(path, [this, name](SoupServerMessage* message) {
+      soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+      SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+      soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+      soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+      soup_message_headers_append(headers, "Content-Disposition",
+                                  ("attachment; filename=\"" + name + "\"").c_str());
+      // Enough for the engine to decide what the response is without its end.
+      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY,
+                               kFirstBytes.data(), kFirstBytes.size());
+      held_ = static_cast<SoupServerMessage*>(g_object_ref(message));
+    });
+  }
+  ~HeldDownload() {
+    if (held_ != nullptr) g_object_unref(held_);
+  }
+  bool asked() const { return held_ != nullptr; }
+  // Sends the rest and ends the body.
+  void Finish() {
+    SoupMessageBody* body = soup_server_message_get_response_body(held_);
+    soup_message_body_append(body, SOUP_MEMORY_COPY, "last", 4);
+    soup_message_body_complete(body);
+    soup_server_message_unpause(held_);
+  }
+
+ private:
+  SoupServerMessage* held_ = nullptr;
+};
+
+class DownloadListTest : public DownloadsTest {
+ protected:
+  std::vector<DownloadRow> ListRows() {
+    gtk::DownloadsWindow* list = platform_->downloads_window();
+    return list != nullptr && list->shown() ? list->rows() : std::vector<DownloadRow>();
+  }
+  // The rows as "name: state".
+  std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    for (const DownloadRow& row : ListRows()) shown.push_back(row.name + ": " + row.state);
+    return shown;
+  }
+  std::string Start(const std::string& address) {
+    RunScript(1, "document.getElementById('binary').href = '" + address + "'");
+    Input(1).ClickElement("binary");
+    return address;
+  }
+  bool AnyHidden() {
+    for (const std::string& name : Files()) {
+      if (name.front() == '.') return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(DownloadListTest, ListsTwoAtOnceAndASmallOneWithTheirEndsAndCancelRemovesThePartialFile) {
+  HeldDownload first(server_, "/first", "同名.bin");
+  HeldDownload second(server_, "/second", "同名.bin");
+  Start(server_.Url("/first"));
+  ASSERT_TRUE(WaitFor([&] { return first.asked() && NoticeStartsWith("正在下载：同名.bin"); }))
+      << Notice();
+  Start(server_.Url("/second"));
+  ASSERT_TRUE(WaitFor([&] { return second.asked(); }));
+  Start(server_.Url("/attachment"));
+  ASSERT_TRUE(WaitFor([&] { return Notice() == Saved("patch.zip"); })) << Notice();
+
+  PressKey(GTK_WIDGET(ViewOfTab(1)), GDK_KEY_j, GDK_CONTROL_MASK);
+  ASSERT_TRUE(WaitFor([&] {
+    return Shown() == std::vector<std::string>{"patch.zip: 已完成", "同名.bin: 正在下载",
+                                               "同名.bin: 正在下载"};
+  })) << ::testing::PrintToString(Shown());
+  EXPECT_TRUE(ListRows()[1].can_cancel);
+
+  // The newer one is cancelled: its partial file goes; the older one ends.
+  gtk::DownloadsWindow& list = *platform_->downloads_window();
+  Gtk::Button* cancel = list.button(ListRows()[1].key, "取消");
+  ASSERT_NE(cancel, nullptr);
+  cancel->clicked();
+  first.Finish();
+  ASSERT_TRUE(WaitFor([&] {
+    return Shown() ==
+           std::vector<std::string>{"patch.zip: 已完成", "同名.bin: 已取消", "同名.bin: 已完成"};
+  })) << ::testing::PrintToString(Shown());
+  EXPECT_TRUE(WaitFor([&] { return !AnyHidden(); }));
+  EXPECT_EQ(Files(), (std::set<std::string>{"patch.zip", "同名.bin"}));
+  EXPECT_EQ(Bytes("同名.bin"), HeldDownload::kFirstBytes + "last");
+  EXPECT_TRUE(ListRows()[2].can_open && ListRows()[2].can_show_in_folder);
+
+  // Esc closes the list; a click on the status bar's download text opens it again.
+  PressKey(GTK_WIDGET(list.window().gobj()), GDK_KEY_Escape);
+  ASSERT_TRUE(WaitFor([&] { return !list.shown(); }));
+  Click(GTK_WIDGET(status_bar().notice_label()->gobj()));
+  EXPECT_TRUE(WaitFor([&] { return list.shown() && ListRows().size() == 3; }));
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ std::optional<WindowKey> KeyOfEvent(const GdkEventKey& event) {
         return WindowKey::kCtrlT;
       case GDK_KEY_l:
         return WindowKey::kCtrlL;
+      case GDK_KEY_j:
+        return WindowKey::kCtrlJ;
       case GDK_KEY_Tab:
       case GDK_KEY_KP_Tab:
         return WindowKey::kCtrlTab;

@@ -14,9 +14,12 @@ namespace tavern::gtk {
 struct Downloads::Transfer {
   Downloads* owner;
   WebKitDownload* download;
+  DownloadId id;
   std::unique_ptr<DownloadFile> file;
   bool failed = false;
   int shown_percent = -1;
+  // Its end has been reported: nothing more is.
+  bool ended = false;
 };
 
 namespace {
@@ -55,6 +58,29 @@ std::string NameOf(const Downloads::Transfer& transfer) {
   return transfer.file ? transfer.file->name() : std::string();
 }
 
+// Reports how `transfer` stands (DownloadEvents::OnDownloadReport) as
+// `name`; `path` once saved, `failure` once failed.
+void Report(Downloads::Transfer& transfer, const std::string& name, DownloadReport::Stage stage,
+            const std::string& path = {}, DownloadFailure failure = DownloadFailure::kOther) {
+  DownloadEvents* events = transfer.owner->events();
+  if (events == nullptr || transfer.ended) return;
+  transfer.ended = stage != DownloadReport::Stage::kRunning;
+  DownloadReport report;
+  report.id = transfer.id;
+  report.name = name;
+  report.path = path;
+  report.folder = DownloadFolder();
+  report.received_bytes =
+      static_cast<int64_t>(webkit_download_get_received_data_length(transfer.download));
+  WebKitURIResponse* response = webkit_download_get_response(transfer.download);
+  report.total_bytes = response != nullptr
+                           ? static_cast<int64_t>(webkit_uri_response_get_content_length(response))
+                           : 0;
+  report.stage = stage;
+  report.failure = failure;
+  events->OnDownloadReport(report);
+}
+
 gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* transfer = static_cast<Downloads::Transfer*>(data);
   const std::string folder = DownloadFolder();
@@ -65,6 +91,8 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
       events->OnDownloadFailed(suggested != nullptr ? suggested : "",
                                DownloadFailure::kCannotCreate, folder);
     }
+    Report(*transfer, suggested != nullptr ? suggested : "", DownloadReport::Stage::kFailed, {},
+           DownloadFailure::kCannotCreate);
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -74,20 +102,26 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
   webkit_download_set_destination(download, uri);
   g_free(uri);
   if (events != nullptr) events->OnDownloadStarted(transfer->file->name());
+  Report(*transfer, transfer->file->name(), DownloadReport::Stage::kRunning);
   return TRUE;
 }
 
 void OnReceivedData(WebKitDownload* download, guint64 /*length*/, gpointer data) {
   auto* transfer = static_cast<Downloads::Transfer*>(data);
   WebKitURIResponse* response = webkit_download_get_response(download);
-  if (response == nullptr || webkit_uri_response_get_content_length(response) == 0) return;
+  if (response == nullptr || webkit_uri_response_get_content_length(response) == 0) {
+    Report(*transfer, NameOf(*transfer), DownloadReport::Stage::kRunning);
+    return;
+  }
   const double progress = webkit_download_get_estimated_progress(download);
   const int percent = static_cast<int>(std::floor(std::clamp(progress, 0.0, 1.0) * 100));
-  if (percent == transfer->shown_percent) return;
-  transfer->shown_percent = percent;
-  if (DownloadEvents* events = transfer->owner->events()) {
-    events->OnDownloadProgress(NameOf(*transfer), percent);
+  if (percent != transfer->shown_percent) {
+    transfer->shown_percent = percent;
+    if (DownloadEvents* events = transfer->owner->events()) {
+      events->OnDownloadProgress(NameOf(*transfer), percent);
+    }
   }
+  Report(*transfer, NameOf(*transfer), DownloadReport::Stage::kRunning);
 }
 
 void OnFailed(WebKitDownload* /*download*/, GError* error, gpointer data) {
@@ -96,6 +130,7 @@ void OnFailed(WebKitDownload* /*download*/, GError* error, gpointer data) {
   if (DownloadEvents* events = transfer->owner->events()) {
     events->OnDownloadFailed(NameOf(*transfer), FailureOf(error), DownloadFolder());
   }
+  Report(*transfer, NameOf(*transfer), DownloadReport::Stage::kFailed, {}, FailureOf(error));
 }
 
 void OnFinished(WebKitDownload* download, gpointer data) {
@@ -106,12 +141,23 @@ void OnFinished(WebKitDownload* download, gpointer data) {
     if (events != nullptr) {
       events->OnDownloadFailed(NameOf(*transfer), DownloadFailure::kCutShort, DownloadFolder());
     }
+    Report(*transfer, NameOf(*transfer), DownloadReport::Stage::kFailed, {},
+           DownloadFailure::kCutShort);
   } else if (!transfer->failed && transfer->file) {
     const std::string path = transfer->file->Keep();
     if (events != nullptr && path.empty()) {
       events->OnDownloadFailed(NameOf(*transfer), DownloadFailure::kCannotKeep, DownloadFolder());
     } else if (events != nullptr) {
       events->OnDownloadSaved(path);
+    }
+    if (path.empty()) {
+      Report(*transfer, NameOf(*transfer), DownloadReport::Stage::kFailed, {},
+             DownloadFailure::kCannotKeep);
+    } else {
+      // The name it was kept under, which may have a number.
+      gchar* kept_name = g_path_get_basename(path.c_str());
+      Report(*transfer, kept_name, DownloadReport::Stage::kSaved, path);
+      g_free(kept_name);
     }
   }
   owner->Forget(download);
@@ -149,7 +195,7 @@ Downloads::~Downloads() {
 
 void Downloads::Start(void* engine_download) {
   auto* download = static_cast<WebKitDownload*>(engine_download);
-  auto transfer = std::make_unique<Transfer>(Transfer{this, download, nullptr});
+  auto transfer = std::make_unique<Transfer>(Transfer{this, download, next_id_++, nullptr});
   g_object_ref(download);
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), transfer.get());
   g_signal_connect(download, "received-data", G_CALLBACK(OnReceivedData), transfer.get());
@@ -165,6 +211,16 @@ void Downloads::Forget(void* engine_download) {
   transfers_.erase(found);
   g_signal_handlers_disconnect_by_data(transfer->download, transfer.get());
   g_object_unref(transfer->download);
+}
+
+void Downloads::Cancel(DownloadId id) {
+  for (const auto& [key, transfer] : transfers_) {
+    if (transfer->id != id) continue;
+    // The engine tells it failed, cancelled, and finished: the partial file
+    // goes with the transfer.
+    webkit_download_cancel(transfer->download);
+    return;
+  }
 }
 
 }  // namespace tavern::gtk

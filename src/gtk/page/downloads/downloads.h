@@ -26,6 +26,8 @@ class Downloads {
 
   // Where the downloads are told from now on; nullptr: nowhere.
   void set_events(DownloadEvents* events) { events_ = events; }
+  // Cancels download `id` while it runs (WindowPlatform::CancelDownload).
+  void Cancel(DownloadId id);
 
   struct Transfer;
   // For the engine's signals: a download has started (a WebKitDownload);
@@ -36,6 +38,7 @@ class Downloads {
 
  private:
   DownloadEvents* events_ = nullptr;
+  DownloadId next_id_ = 1;
   unsigned long started_handler_ = 0;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };
