@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browsing/browser_list.h"
+#include "browsing/visited_pages.h"
 
 namespace tavern {
 
@@ -15,6 +16,8 @@ struct SharedState {
   // The search address (%s for the words) of config.ini; empty: none. Set
   // once at start-up.
   std::string SearchAddress;
+  // The pages visited, this run's and the history's.
+  VisitedPages Visited;
 };
 
 }  // namespace tavern
