@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "text/shown_address.h"
+
 namespace tavern {
 namespace {
 
@@ -83,9 +85,9 @@ void AddressSuggestions::Typed(EditBox& box, VisitedPages& pages, int64_t now) {
   lines_.clear();
   addresses_.clear();
   for (const VisitedPage* visited : best) {
+    const std::string shown = ShownAddress(visited->page.address);
     const std::string& title = visited->page.title;
-    lines_.push_back(
-        Suggestion{title.empty() ? visited->shown_address : title, visited->shown_address});
+    lines_.push_back(Suggestion{title.empty() ? shown : title, shown});
     addresses_.push_back(visited->page.address);
   }
   chosen_ = -1;

@@ -19,7 +19,15 @@ std::string LowerAscii(std::string text) {
 }
 
 void Index(VisitedPage& visited) {
-  visited.searched = LowerAscii(visited.page.title + "\n" + visited.shown_address);
+  const std::string& address = visited.page.address;
+  std::string searched = visited.page.title + "\n" + address;
+  // Only escapes and xn-- labels read otherwise (ICU is not cheap: a
+  // history read at the start is indexed at once).
+  const std::string lower = LowerAscii(address);
+  if (lower.find('%') != std::string::npos || lower.find("xn--") != std::string::npos) {
+    searched += "\n" + ShownAddress(address);
+  }
+  visited.searched = LowerAscii(std::move(searched));
 }
 
 }  // namespace
@@ -97,7 +105,6 @@ VisitedPage& VisitedPages::Add(HistoryPage page) {
   hosts_.insert(HostOf(page.address));
   by_address_.emplace(page.address, pages_.size());
   VisitedPage& visited = pages_.emplace_back();
-  visited.shown_address = ShownAddress(page.address);
   visited.page = std::move(page);
   Index(visited);
   return visited;

@@ -17,9 +17,8 @@ int64_t WallClockSeconds();
 // A page of the history as the address box searches it.
 struct VisitedPage {
   HistoryPage page;
-  // The address as a member reads it (ShownAddress).
-  std::string shown_address;
-  // The title and the shown address, ASCII in lower case, a line each:
+  // The title, the address and, where it reads otherwise, the address as
+  // a member reads it (ShownAddress), ASCII in lower case, a line each:
   // what typed words are found in.
   std::string searched;
 };
