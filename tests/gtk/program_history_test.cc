@@ -65,13 +65,13 @@ TEST_F(HistoryOnGtk, DownAndEnterOpenAPageOfferedWhileTyping) {
 
 TEST_F(HistoryOnGtk, EscClosesTheListAndNotTheWindow) {
   ASSERT_TRUE(Start());
-  Visit("/forum");
-  Type("forum");
+  // The home page, whose load starts before the window, is a visit too.
+  Type("home");
   ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
   PressInBox(GDK_KEY_Escape);
   ASSERT_TRUE(WaitFor([&] { return !ListShown(); }));
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(main_window().window().gobj())));
-  EXPECT_EQ(boxes().size(), 2);
+  EXPECT_EQ(boxes().size(), 1);
 }
 
 TEST_F(HistoryOnGtk, AClickOnALineOpensItsPage) {
