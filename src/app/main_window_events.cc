@@ -1,6 +1,7 @@
 #include "app/main_window_events.h"
 
 #include "app/home_page.h"
+#include "browsing/address_box.h"
 #include "browsing/commands.h"
 #include "browsing/download_list.h"
 #include "browsing/fatal_error.h"
@@ -9,6 +10,7 @@
 #include "browsing/notify_requests.h"
 #include "browsing/open_page.h"
 #include "browsing/page_layout.h"
+#include "browsing/page_visits.h"
 #include "browsing/session_restore.h"
 #include "browsing/tab_closing.h"
 #include "browsing/web_view_events.h"
@@ -38,6 +40,18 @@ void MainWindowEvents::OnDestroyed(int32_t /*window_id*/) { window_.reset(); }
 
 void MainWindowEvents::OnCharInput(const std::string& component, int character) {
   if (auto* w = window(); w && component == kAddressBoxName) OpenTypedAddress(*w, character);
+}
+
+void MainWindowEvents::OnTextChange(const std::string& component) {
+  if (auto* w = window(); w && component == kAddressBoxName) OnAddressTyped(*w);
+}
+
+void MainWindowEvents::OnSuggestionKey(const std::string& component, SuggestionKey key) {
+  if (auto* w = window(); w && component == kAddressBoxName) OnAddressSuggestionKey(*w, key);
+}
+
+void MainWindowEvents::OnSuggestionClicked(const std::string& component, int index) {
+  if (auto* w = window(); w && component == kAddressBoxName) OnAddressSuggestionClicked(*w, index);
 }
 
 void MainWindowEvents::OnNoticeClicked(const std::string& component) {
@@ -97,6 +111,10 @@ HandlerResult MainWindowEvents::OnBeforeNavigate(const std::string& component,
   return std::nullopt;
 }
 
+void MainWindowEvents::OnLoadCommitted(const std::string& component, const std::string& address) {
+  if (auto* w = window(); w && component == kPageTemplateName) OnPageLoadCommitted(*w, address);
+}
+
 void MainWindowEvents::OnProgressChange(const std::string& component, int percent) {
   if (auto* w = window(); w && component == kPageTemplateName) OnPageProgressChange(*w, percent);
 }
@@ -111,7 +129,10 @@ void MainWindowEvents::OnStatusTextChange(const std::string& component, const st
 }
 
 void MainWindowEvents::OnTitleChange(const std::string& component, const std::string& title) {
-  if (auto* w = window(); w && component == kPageTemplateName) OnPageTitleChange(*w, title);
+  if (auto* w = window(); w && component == kPageTemplateName) {
+    OnPageTitleChange(*w, title);
+    KeepPageTitle(*w, title);
+  }
 }
 
 void MainWindowEvents::OnCommandStateChange(const std::string& component, int command,

@@ -33,6 +33,21 @@ void SessionHeardEvents::OnCharInput(const std::string& component, int character
   session_.Changed();
 }
 
+void SessionHeardEvents::OnTextChange(const std::string& component) {
+  // The address box's text and its list are not kept.
+  handlers_.OnTextChange(component);
+}
+
+void SessionHeardEvents::OnSuggestionKey(const std::string& component, SuggestionKey key) {
+  // Moving in the list opens nothing.
+  handlers_.OnSuggestionKey(component, key);
+}
+
+void SessionHeardEvents::OnSuggestionClicked(const std::string& component, int index) {
+  handlers_.OnSuggestionClicked(component, index);
+  session_.Changed();
+}
+
 void SessionHeardEvents::OnButtonClicked(const std::string& component) {
   handlers_.OnButtonClicked(component);
   session_.Changed();
@@ -96,6 +111,11 @@ HandlerResult SessionHeardEvents::OnBeforeNavigate(const std::string& component,
 void SessionHeardEvents::OnProgressChange(const std::string& component, int percent) {
   // Progress is not kept.
   handlers_.OnProgressChange(component, percent);
+}
+
+void SessionHeardEvents::OnLoadCommitted(const std::string& component, const std::string& address) {
+  handlers_.OnLoadCommitted(component, address);
+  session_.Changed();
 }
 
 void SessionHeardEvents::OnDocumentComplete(const std::string& component,

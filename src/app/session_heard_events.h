@@ -21,6 +21,9 @@ class SessionHeardEvents : public WindowEvents {
   void OnClosing(int32_t window_id) override;
   void OnDestroyed(int32_t window_id) override;
   void OnCharInput(const std::string& component, int character) override;
+  void OnTextChange(const std::string& component) override;
+  void OnSuggestionKey(const std::string& component, SuggestionKey key) override;
+  void OnSuggestionClicked(const std::string& component, int index) override;
   void OnButtonClicked(const std::string& component) override;
   void OnNoticeClicked(const std::string& component) override;
   void OnCurrentTabChanged(const std::string& component) override;
@@ -32,6 +35,7 @@ class SessionHeardEvents : public WindowEvents {
   void OnMenuItemSelected(int item) override;
   bool OnKeyDown(const std::string& focus, WindowKey key, KeyOffer offer) override;
   HandlerResult OnBeforeNavigate(const std::string& component, const std::string& address) override;
+  void OnLoadCommitted(const std::string& component, const std::string& address) override;
   void OnProgressChange(const std::string& component, int percent) override;
   void OnDocumentComplete(const std::string& component, const std::string& address) override;
   void OnStatusTextChange(const std::string& component, const std::string& text) override;

@@ -26,6 +26,13 @@ void Program::Start() {
   // Its exit routine first: a normal end keeps the pages before they are released.
   session_.Start();
   platform_.AddExitRoutine([this] { ReleaseSharedState(state_); });
+  history_ = HistoryOnDisk::Open(platform_);
+  state_.Visited.Attach(history_.get());
+  // The visits still waiting are written before the process ends.
+  platform_.AddExitRoutine([this] {
+    state_.Visited.Attach(nullptr);
+    history_.reset();
+  });
   platform_.SetDownloadEvents(&downloads_);
   state_.Downloads = &downloads_;
   const std::string state_folder = platform_.UserStateDirectory();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "app/history_on_disk.h"
 #include "app/main_window_events.h"
 #include "app/session_heard_events.h"
 #include "browsing/download_list.h"
@@ -17,7 +20,8 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Prepares the shared state, registers its exit routine, has the run's
+  // Prepares the shared state, registers its exit routine, starts reading
+  // the history (written to the end by an exit routine), has the run's
   // downloads told in the main window's status bar and listed, reads the home page and
   // starts its load, starts keeping the session (taking those of runs that
   // ended unplanned, whose session cookies go back to the engine first), and
@@ -42,6 +46,8 @@ class Program {
   DownloadNotices notices_;
   // The run's downloads, heard on their way to notices_.
   DownloadList downloads_;
+  // The pages visited, kept in the member's data folder; null without one.
+  std::unique_ptr<HistoryOnDisk> history_;
 };
 
 // The whole run of the program on `platform`; ends the process.

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+
+#include "browsing/address_suggestions.h"
 
 #include "browsing/closed_tabs.h"
 #include "browsing/new_window_budget.h"
@@ -40,6 +44,10 @@ class BrowserWindow {
   PageSleep page_sleep;
   // The pages of the last run, which ended normally, while they are offered.
   std::optional<SessionRecord> previous_pages;
+  // The list under the address box.
+  AddressSuggestions address_suggestions;
+  // The address each page committed last: the one its title is kept for.
+  std::map<ComponentRef, std::string> committed_addresses;
 
  private:
   BrowserWindow(WindowPlatform& platform, SharedState& state, int32_t window_id)

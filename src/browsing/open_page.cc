@@ -65,8 +65,16 @@ std::string NotAnAddressMessage(std::string_view typed) {
 
 void OpenTypedAddress(BrowserWindow& window, int character) {
   if (character != kEnterCharacter) return;
+  if (std::optional<std::string> chosen =
+          window.address_suggestions.TakeChosen(window.address_box())) {
+    return OpenPage(window, *chosen);
+  }
   const std::string typed = window.address_box().text();
-  if (IsTypedAddress(typed, HostOf(window.state().HomePage))) return OpenPage(window, typed);
+  const std::string home_host = HostOf(window.state().HomePage);
+  const auto known = [&](std::string_view host) {
+    return host == home_host || window.state().Visited.KnowsHost(host);
+  };
+  if (IsTypedAddress(typed, known)) return OpenPage(window, typed);
   const std::string search = SearchAddress(window.state().SearchAddress, typed);
   if (!search.empty()) return OpenPage(window, search);
   ShowInformation(window, NotAnAddressMessage(typed));

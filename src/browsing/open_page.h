@@ -20,9 +20,11 @@ bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_
 // What the member is told of typed words that are no address while no
 // search is set.
 std::string NotAnAddressMessage(std::string_view typed);
-// Handler of the address box's character input: Enter opens the typed text
-// as typed when it is an address (IsTypedAddress), else searches for it
-// with the search address in a new tab; with no search set, says so.
+// Handler of the address box's character input: Enter opens the page chosen
+// in the list under the box; else the typed text as typed when it is an
+// address (IsTypedAddress; a host of the home page or a page visited is
+// known), else searches for it with the search address in a new tab; with
+// no search set, says so.
 void OpenTypedAddress(BrowserWindow& window, int character);
 // Shows a plain information box: caption "信息：", OK only, no icon, task-modal.
 void ShowInformation(BrowserWindow& window, std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "browsing/browser_list.h"
 #include "browsing/site_permissions.h"
+#include "browsing/visited_pages.h"
 
 namespace tavern {
 
@@ -25,6 +26,8 @@ struct SharedState {
   SitePermissions NotifySites;
   // The run's downloads, listed; set once at start-up (none in some tests).
   DownloadList* Downloads = nullptr;
+  // The pages visited, this run's and the history's.
+  VisitedPages Visited;
 };
 
 }  // namespace tavern

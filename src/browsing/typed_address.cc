@@ -54,6 +54,13 @@ std::string_view BareHost(std::string_view text) {
 }  // namespace
 
 bool IsTypedAddress(std::string_view typed, std::string_view known_host) {
+  const std::string known = Lower(known_host);
+  return IsTypedAddress(typed,
+                        [&](std::string_view host) { return !known.empty() && host == known; });
+}
+
+bool IsTypedAddress(std::string_view typed,
+                    const std::function<bool(std::string_view host)>& known) {
   typed = TrimSpaces(typed);
   if (typed.empty()) return true;
   const std::string scheme = SchemeOf(typed);
@@ -68,7 +75,7 @@ bool IsTypedAddress(std::string_view typed, std::string_view known_host) {
   const std::string host = Lower(BareHost(typed));
   if (host.empty()) return false;
   return host.starts_with('[') || host.find('.') != std::string::npos || host == "localhost" ||
-         (!known_host.empty() && host == Lower(known_host));
+         known(host);
 }
 
 std::string SearchAddress(std::string_view search, std::string_view words) {

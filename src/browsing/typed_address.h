@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace tavern {
 // or it has no blank and its host has a dot, is localhost, an IPv6 address
 // in brackets, or `known_host`. Blank text counts as an address.
 bool IsTypedAddress(std::string_view typed, std::string_view known_host);
+// As above, with the hosts `known` says yes to (given in lower case) known.
+bool IsTypedAddress(std::string_view typed,
+                    const std::function<bool(std::string_view host)>& known);
 
 // `search` (an address with %s where the words go) with `words`, trimmed,
 // in place of the first %s, each byte of their UTF-8 but letters, digits

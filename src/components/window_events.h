@@ -14,6 +14,9 @@ inline constexpr int kEnterCharacter = 13;
 // How far under a drop-down button's bottom edge its pop-up point lies.
 inline constexpr int kDropDownGap = 2;
 
+// A key pressed while an edit box shows its list of suggestions.
+enum class SuggestionKey { kDown, kUp, kEscape };
+
 // What a handler gives back to the component; std::nullopt is "no value".
 using HandlerResult = std::optional<bool>;
 
@@ -89,6 +92,13 @@ class WindowEvents {
   // A character typed into an edit box, before the box takes it (Enter is
   // kEnterCharacter).
   virtual void OnCharInput(const std::string& /*component*/, int /*character*/) {}
+  // The member changed an edit box's text (typing, pasting, an input
+  // method; never set_text); the box holds the new text.
+  virtual void OnTextChange(const std::string& /*component*/) {}
+  // `key` was pressed while the edit box showed its list; the box took it.
+  virtual void OnSuggestionKey(const std::string& /*component*/, SuggestionKey /*key*/) {}
+  // Line `index` of the edit box's list was clicked.
+  virtual void OnSuggestionClicked(const std::string& /*component*/, int /*index*/) {}
   // A push button was clicked.
   virtual void OnButtonClicked(const std::string& /*component*/) {}
   // The notice at a status bar's right end (StatusBar::SetNotice) was clicked.
@@ -128,6 +138,9 @@ class WindowEvents {
                                          const std::string& /*address*/) {
     return {};
   }
+  // A load committed the document at `address`: never an error page, nor
+  // a page a form sent.
+  virtual void OnLoadCommitted(const std::string& /*component*/, const std::string& /*address*/) {}
   // The load progressed to `percent`.
   virtual void OnProgressChange(const std::string& /*component*/, int /*percent*/) {}
   // The document at `address` completed (for a failed load: the address

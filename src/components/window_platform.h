@@ -169,6 +169,9 @@ class WindowPlatform {
   // The folder of the user's state that outlives a run ($XDG_STATE_HOME, or
   // ~/.local/state), without a trailing separator.
   virtual std::string UserStateDirectory() = 0;
+  // The folder of the user's data ($XDG_DATA_HOME, or ~/.local/share),
+  // without a trailing separator.
+  virtual std::string UserDataDirectory() = 0;
   // A monotonic clock in milliseconds.
   virtual int64_t NowMilliseconds() = 0;
   // Calls `task` once from the message loop, `milliseconds` from now (as

@@ -80,6 +80,7 @@ Page::Events HoldingEvents(const std::shared_ptr<HeldPageEvents>& held) {
   Page::Events events;
   events.before_navigate = Asked<&Page::Events::before_navigate>(life, std::nullopt);
   events.progress_change = Told<&Page::Events::progress_change, int>(life);
+  events.load_committed = Told<&Page::Events::load_committed, std::string>(life);
   events.document_complete = Told<&Page::Events::document_complete, std::string>(life);
   events.status_text_change = Told<&Page::Events::status_text_change, std::string>(life);
   events.title_change = Told<&Page::Events::title_change, std::string>(life);

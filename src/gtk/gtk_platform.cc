@@ -301,6 +301,8 @@ std::string GtkPlatform::UserConfigDirectory() { return g_get_user_config_dir();
 
 std::string GtkPlatform::UserStateDirectory() { return g_get_user_state_dir(); }
 
+std::string GtkPlatform::UserDataDirectory() { return g_get_user_data_dir(); }
+
 bool GtkPlatform::MayWriteFile(const std::string& path) { return MayReplaceFile(path); }
 
 PlatformWindow* GtkPlatform::window(int32_t window_id) {

@@ -80,6 +80,7 @@ class GtkPlatform : public WindowPlatform {
   std::string UserConfigDirectory() override;
   bool MayWriteFile(const std::string& path) override;
   std::string UserStateDirectory() override;
+  std::string UserDataDirectory() override;
   int64_t NowMilliseconds() override;
   int StartTimer(int milliseconds, std::function<void()> task) override;
   void CancelTimer(int id) override;

@@ -67,13 +67,29 @@ class FakeEditBox : public Placed<EditBox> {
   std::string text() const override { return text_; }
   void set_text(std::string_view text) override {
     text_ = std::string(text);
+    HideSuggestions();
     Log("text " + text_);
   }
   void FocusAndSelectAll() override {
     ++focused;
     Log("focus, all selected");
   }
+  void ShowSuggestions(const std::vector<Suggestion>& lines, int chosen) override {
+    suggestions = lines;
+    chosen_suggestion = chosen;
+    suggestions_shown = true;
+  }
+  void HideSuggestions() override {
+    suggestions.clear();
+    chosen_suggestion = -1;
+    suggestions_shown = false;
+  }
+  bool SuggestionsShown() const override { return suggestions_shown; }
   std::string text_;
+  // The list shown under the box, and its marked line.
+  std::vector<Suggestion> suggestions;
+  int chosen_suggestion = -1;
+  bool suggestions_shown = false;
   // How many times the box took the focus.
   int focused = 0;
 };

@@ -436,6 +436,8 @@ void FakePlatform::TypeText(int32_t window_id, const std::string& component,
     WithSource({ref, ComponentKind::kEditBox},
                [&] { EventsOf(window_id)->OnCharInput(component, DecodeChar(character)); });
     Edit(window_id, component).text_ += character;
+    WithSource({ref, ComponentKind::kEditBox},
+               [&] { EventsOf(window_id)->OnTextChange(component); });
     pos += length;
   }
 }
@@ -632,6 +634,13 @@ void FakePlatform::RaiseProgress(ComponentRef page, int percent) {
              [&] { EventsOf(page.window_id)->OnProgressChange(TemplateName(page), percent); });
 }
 
+void FakePlatform::RaiseLoadCommitted(ComponentRef page, const std::string& address) {
+  ActionScope scope(*this);
+  Page(page).current_url = address;
+  WithSource(SourceFor(page),
+             [&] { EventsOf(page.window_id)->OnLoadCommitted(TemplateName(page), address); });
+}
+
 void FakePlatform::RaiseDocumentComplete(ComponentRef page, const std::string& address) {
   ActionScope scope(*this);
   FakeWebView& view = Page(page);
@@ -731,6 +740,22 @@ FakeWebView& FakePlatform::Page(ComponentRef ref) {
 TabStrip& FakePlatform::Tabs() {
   Window& w = MainWindow();
   return *Get<TabStrip>(Ref(w.id, NameOfKind(*w.definition, ComponentKind::kTabStrip)));
+}
+
+bool FakePlatform::PressSuggestionKey(SuggestionKey key) {
+  if (!AddressBox().suggestions_shown) return false;
+  ActionScope scope(*this);
+  const std::string box = NameOfKind(*MainWindow().definition, ComponentKind::kEditBox);
+  WithSource({Ref(main_window_, box), ComponentKind::kEditBox},
+             [&] { EventsOf(main_window_)->OnSuggestionKey(box, key); });
+  return true;
+}
+
+void FakePlatform::ClickSuggestion(int index) {
+  ActionScope scope(*this);
+  const std::string box = NameOfKind(*MainWindow().definition, ComponentKind::kEditBox);
+  WithSource({Ref(main_window_, box), ComponentKind::kEditBox},
+             [&] { EventsOf(main_window_)->OnSuggestionClicked(box, index); });
 }
 
 FakeEditBox& FakePlatform::AddressBox() {

@@ -84,6 +84,7 @@ class FakePlatform : public WindowPlatform {
   std::string UserConfigDirectory() override { return user_config_directory; }
   bool MayWriteFile(const std::string& path) override;
   std::string UserStateDirectory() override { return user_state_directory; }
+  std::string UserDataDirectory() override { return user_data_directory; }
   int64_t NowMilliseconds() override { return now_ms; }
   int StartTimer(int milliseconds, std::function<void()> task) override;
   void CancelTimer(int id) override { timers_.erase(id); }
@@ -117,6 +118,8 @@ class FakePlatform : public WindowPlatform {
   std::set<std::string> read_only_folders;
   // The user's state folder; empty: none.
   std::string user_state_directory;
+  // The user's data folder; empty: none.
+  std::string user_data_directory;
   int64_t now_ms = 1'000'000;
   // What SessionCookies gives; ChangeSessionCookies changes it and says so.
   std::string session_cookies;
@@ -135,6 +138,11 @@ class FakePlatform : public WindowPlatform {
   // --- What a test does, as a user or a page ---
   void TypeText(int32_t window_id, const std::string& component, const std::string& text);
   void PressEnter(int32_t window_id, const std::string& component);
+  // A key for the list under the main window's address box, pressed while it
+  // shows (the box takes it then); false when no list shows.
+  bool PressSuggestionKey(SuggestionKey key);
+  // A click on line `index` of the list under the address box.
+  void ClickSuggestion(int index);
   void ClickTab(int index);
   void RightClickTab(int index);
   void MiddleClickTab(int index);
@@ -162,6 +170,7 @@ class FakePlatform : public WindowPlatform {
 
   HandlerResult RaiseBeforeNavigate(ComponentRef page, const std::string& address);
   void RaiseProgress(ComponentRef page, int percent);
+  void RaiseLoadCommitted(ComponentRef page, const std::string& address);
   void RaiseDocumentComplete(ComponentRef page, const std::string& address);
   void RaiseStatusText(ComponentRef page, const std::string& text);
   void RaiseTitle(ComponentRef page, const std::string& title);

@@ -42,6 +42,10 @@ Page::Events WebViewComponent::PageEvents() {
     RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { handlers.OnProgressChange(context_.name, percent); });
   };
+  events.load_committed = [this](const std::string& address) {
+    RaiseUnlessSilenced(
+        [&](WindowEvents& handlers) { handlers.OnLoadCommitted(context_.name, address); });
+  };
   events.document_complete = [this](const std::string& address) {
     RaiseUnlessSilenced(
         [&](WindowEvents& handlers) { handlers.OnDocumentComplete(context_.name, address); });

@@ -355,6 +355,9 @@ gboolean EnginePage::OnDecidePolicy(WebKitWebView* /*view*/, WebKitPolicyDecisio
   auto* page = static_cast<EnginePage*>(data);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+  page->load_.Asked(kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                    kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED);
   if (AsksForAnotherTab(action)) {
     // As a link that targets a new window: the new-window event, and the
     // page stays unless the handler lets the click go on.
@@ -395,7 +398,9 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
     case WEBKIT_LOAD_COMMITTED:
       page->restoring_.reset();
       KeepNoStorePageOutOfBackForwardCache(page->view_);
-      page->load_.Committed();
+      if (page->load_.Committed() && page->events_.load_committed) {
+        page->events_.load_committed(page->ViewUri());
+      }
       page->script_navigations_.Reset();
       return;
     case WEBKIT_LOAD_FINISHED:

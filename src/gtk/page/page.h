@@ -23,6 +23,9 @@ class Page : public WebPage {
   struct Events {
     std::function<HandlerResult(const std::string& address)> before_navigate;
     std::function<void(int percent)> progress_change;
+    // A document the history may keep (no error page, nothing a form sent)
+    // committed at `address`.
+    std::function<void(const std::string& address)> load_committed;
     std::function<void(const std::string& address)> document_complete;
     std::function<void(const std::string& text)> status_text_change;
     std::function<void(const std::string& title)> title_change;

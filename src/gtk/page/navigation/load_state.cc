@@ -9,9 +9,11 @@ void LoadState::Started(std::string address) {
   loading_ = true;
 }
 
-void LoadState::Committed() {
+bool LoadState::Committed() {
   committed_ = true;
   loading_ = true;
+  const bool error_page = std::exchange(error_page_coming_, false);
+  return !error_page && !form_sent_;
 }
 
 std::string LoadState::Finished(const std::string& view_address) {

@@ -11,12 +11,18 @@ class LoadState {
  public:
   // A load started with the view at `address`.
   void Started(std::string address);
-  // A load committed its document.
-  void Committed();
+  // The navigation now asked for was (or was not) a form sent.
+  void Asked(bool form_sent) { form_sent_ = form_sent; }
+  // A load committed its document; whether it is a page the history may
+  // keep: neither an error page nor what a form sent.
+  bool Committed();
   // A load went on (redirected, or started or committed).
   void Going() { loading_ = true; }
   // The load of `address` failed; its error page follows.
-  void Failed(std::string address) { failed_address_ = std::move(address); }
+  void Failed(std::string address) {
+    failed_address_ = std::move(address);
+    error_page_coming_ = true;
+  }
   // The load finished with the view at `view_address`: the address that
   // completed. A failed load ends on the page before it, and what completed
   // is the address that was asked for; a view stopped before its first page
@@ -40,6 +46,8 @@ class LoadState {
   std::string started_address_;
   std::string failed_address_;
   std::string say_after_load_;
+  bool form_sent_ = false;
+  bool error_page_coming_ = false;
 };
 
 }  // namespace tavern::gtk
