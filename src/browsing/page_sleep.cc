@@ -4,8 +4,21 @@
 
 #include "browsing/browser_lookup.h"
 #include "browsing/browser_window.h"
+#include "text/site_origin.h"
 
 namespace tavern {
+namespace {
+
+// A page that may notify the member, or asks to, stays awake: asleep it
+// could not.
+bool MayNotify(BrowserWindow& window, ComponentRef box, const WebView& page) {
+  const SitePermissions& sites = window.state().NotifySites;
+  if (sites.Asking(box)) return true;
+  const std::optional<SiteOrigin> origin = OriginOf(page.url());
+  return origin && sites.AnswerFor(origin->Key()) == true;
+}
+
+}  // namespace
 
 PageSleep::PageSleep(PageSleep&& other) noexcept
     : sleep_after_ms_(other.sleep_after_ms_),
@@ -58,7 +71,8 @@ void PageSleep::SleepUnseen(BrowserWindow& window) {
     }
     if (first_met || now - seen->second < sleep_after_ms_) continue;
     WebView* page = window.platform().Get<WebView>(box);
-    if (page != nullptr && !page->Asleep()) page->Sleep();
+    if (page == nullptr || page->Asleep() || MayNotify(window, box, *page)) continue;
+    page->Sleep();
   }
   std::erase_if(last_seen_, [&open](const auto& entry) { return !open.contains(entry.first); });
 }

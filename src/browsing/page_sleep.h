@@ -11,8 +11,9 @@ namespace tavern {
 class BrowserWindow;
 
 // Which page tabs sleep, and when: a page not shown for the minutes
-// config.ini gives sleeps (WebView::Sleep), unless it must stay awake, and
-// wakes when it is shown again. The shown page never sleeps.
+// config.ini gives sleeps (WebView::Sleep), unless it must stay awake or
+// its site may notify the member (or asks to), and wakes when it is shown
+// again. The shown page never sleeps.
 class PageSleep {
  public:
   // How often the pages behind are looked at.

@@ -73,6 +73,19 @@ TEST_F(PageSleepTest, APageThatMustStayAwakeStaysAwakeAndSleepsOnceItMay) {
   EXPECT_EQ(Sleeping(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(PageSleepTest, APageThatMayNotifyOrAsksToStaysAwake) {
+  StartWith("");
+  // Tab 4's site is allowed; tab 1 asks for its site, and the question
+  // stays open; tab 2, of that site too, has not asked.
+  OpenTyped("http://127.0.0.4/chat");
+  EXPECT_EQ(platform_.RaiseNotifyRequest(boxes().at(4)), std::nullopt);
+  platform_.AnswerNotifyQuestion(boxes().at(4), true);
+  platform_.ClickTab(3);
+  EXPECT_EQ(platform_.RaiseNotifyRequest(boxes().at(1)), std::nullopt);
+  Wait(kDefaultSleepMinutes * kMinute + kCheck);
+  EXPECT_EQ(Sleeping(), std::vector<int>{2});
+}
+
 TEST_F(PageSleepTest, ClosedAndNewTabsFollow) {
   StartWith("[内存]\r\nsleep_minutes=1\r\n");
   Wait(kMinute + kCheck);
