@@ -1,6 +1,6 @@
 // A page behind put to sleep gives back its view and comes back, shown
-// again, as it was: its address, title, history and typed text. A page
-// that must stay awake does not sleep.
+// again, as it was: its address, title, history, scroll position and
+// typed text. A page that must stay awake does not sleep.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,13 +43,16 @@ TEST_F(PageSleepTest, APageBehindSleepsAndWakesAsItWas) {
   PageInput::Type("half a post");
   ASSERT_TRUE(WaitFor(
       [&] { return PageOfTab(2).SessionState().find("half a post") != std::string::npos; }));
+  // After the typing, which brings its field into view.
+  RunScript(2, "scrollTo(0, 3000); 1");
+  ASSERT_TRUE(WaitFor([&] { return RunScript(2, "String(scrollY)") == "3000"; }));
 
   ClickTab(1);
   ASSERT_TRUE(WaitFor([&] { return FrontTab() == 1; }));
   const int asked = server_.RequestCount("/post");
   ASSERT_TRUE(PageOfTab(2).Sleep());
   EXPECT_TRUE(PageOfTab(2).Asleep());
-  EXPECT_EQ(PageOfTab(2).page(), nullptr) << "the view is gone";
+  EXPECT_TRUE(WaitFor([&] { return PageOfTab(2).page() == nullptr; })) << "the view goes";
   // What the tab and the session read of it stays.
   EXPECT_EQ(PageOfTab(2).url(), server_.Url("/post"));
   EXPECT_EQ(PageOfTab(2).Caption(), "Post");
@@ -64,6 +67,8 @@ TEST_F(PageSleepTest, APageBehindSleepsAndWakesAsItWas) {
   EXPECT_TRUE(WaitFor([&] {
     return RunScript(2, "document.getElementById('field').value") == "half a post";
   })) << "the typed text comes back";
+  EXPECT_TRUE(WaitFor([&] { return RunScript(2, "String(scrollY)") == "3000"; }))
+      << "scrolled to " << RunScript(2, "String(scrollY)");
   EXPECT_TRUE(PageOfTab(2).CanGoBack());
   PageOfTab(2).RunCommand(kGoBack);
   EXPECT_TRUE(WaitLoaded(2, server_.Url("/before"))) << "its history came with it";

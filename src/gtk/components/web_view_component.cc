@@ -177,14 +177,20 @@ std::string WebViewComponent::SessionState() const {
 }
 
 bool WebViewComponent::Sleep() {
-  if (!page_ || !wake_ || page_->MustStayAwake()) return false;
+  if (!page_ || asleep_ || !wake_ || page_->MustStayAwake()) return false;
   asleep_ = Sleeping{page_->url(), page_->Caption(), page_->SessionState(), page_->CanGoBack(),
                      page_->CanGoForward()};
-  g_signal_handlers_disconnect_by_data(page_->widget(), this);
-  placement_.Detach();
-  // Sleep comes from a timer of the program's, never from inside one of the
-  // page's own signals: the page can go at once.
-  page_.reset();
+  // The page goes once it has said where it is scrolled to; a wake before
+  // that keeps it.
+  page_->ReadScroll([this](int x, int y) {
+    if (!asleep_ || !page_) return;
+    asleep_->scroll_x = x;
+    asleep_->scroll_y = y;
+    g_signal_handlers_disconnect_by_data(page_->widget(), this);
+    placement_.Detach();
+    // From the main loop, never inside one of the page's own signals.
+    page_.reset();
+  });
   return true;
 }
 
@@ -192,7 +198,15 @@ void WebViewComponent::Wake() {
   if (!asleep_) return;
   Sleeping sleeping = std::move(*asleep_);
   asleep_.reset();
-  if (!wake_(sleeping.url, sleeping.state)) asleep_ = std::move(sleeping);
+  // Still there: it had not yet said where it was.
+  if (page_) return;
+  if (!wake_(sleeping.url, sleeping.state)) {
+    asleep_ = std::move(sleeping);
+    return;
+  }
+  if (page_ && (sleeping.scroll_x != 0 || sleeping.scroll_y != 0)) {
+    page_->ScrollWhenLoaded(sleeping.scroll_x, sleeping.scroll_y);
+  }
 }
 
 }  // namespace tavern::gtk

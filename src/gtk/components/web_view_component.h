@@ -83,6 +83,8 @@ class WebViewComponent : public Placed<WebView> {
     std::string state;
     bool can_go_back = false;
     bool can_go_forward = false;
+    int scroll_x = 0;
+    int scroll_y = 0;
   };
   std::optional<Sleeping> asleep_;
   std::function<bool(const std::string&, const std::string&)> wake_;

@@ -23,6 +23,7 @@
 #include "gtk/page/processes/page_view.h"
 #include "gtk/page/processes/responsiveness_watch.h"
 #include "gtk/page/text_zoom.h"
+#include "gtk/page/view/scroll_position.h"
 #include "gtk/page/view/silence.h"
 #include "gtk/page/view/toplevel_window.h"
 
@@ -275,6 +276,12 @@ bool EnginePage::CanGoBack() const { return webkit_web_view_can_go_back(view_) =
 
 bool EnginePage::CanGoForward() const { return webkit_web_view_can_go_forward(view_) == TRUE; }
 
+void EnginePage::ReadScroll(std::function<void(int x, int y)> done) {
+  ReadScrollPosition(view_, [alive = alive_, done = std::move(done)](int x, int y) {
+    if (*alive) done(x, y);
+  });
+}
+
 bool EnginePage::MustStayAwake() const {
   return webkit_web_view_is_playing_audio(view_) == TRUE || dialogs_->asked() > 0 ||
          full_screen_->active();
@@ -410,6 +417,9 @@ void EnginePage::OnLoadChanged(WebKitWebView* /*view*/, WebKitLoadEvent event, g
       return;
   }
   const std::string address = page->load_.Finished(page->ViewUri());
+  if (const auto scroll = std::exchange(page->scroll_when_loaded_, std::nullopt)) {
+    ScrollDocumentTo(page->view_, scroll->first, scroll->second);
+  }
   const std::shared_ptr<bool> alive = page->alive_;
   if (const auto handler = page->events_.document_complete) handler(address);
   if (!*alive) return;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "gtk/page/dialogs/page_dialogs.h"
 #include "gtk/page/find_box.h"
@@ -60,6 +61,8 @@ class EnginePage final : public Page {
   bool CanGoBack() const override;
   bool CanGoForward() const override;
   bool MustStayAwake() const override;
+  void ReadScroll(std::function<void(int x, int y)> done) override;
+  void ScrollWhenLoaded(int x, int y) override { scroll_when_loaded_ = {x, y}; }
   // The engine's history of the page and the text typed into it (KeptPage).
   std::string SessionState() const override;
   // Loads the current entry of the history the view was given before this
@@ -163,6 +166,8 @@ class EnginePage final : public Page {
   std::unique_ptr<NotifyPermission> notify_permission_;
   std::unique_ptr<PageNotifications> notifications_;
   std::optional<Restoring> restoring_;
+  // Where the next finished load is scrolled to.
+  std::optional<std::pair<int, int>> scroll_when_loaded_;
 };
 
 }  // namespace tavern::gtk

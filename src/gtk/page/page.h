@@ -59,6 +59,11 @@ class Page : public WebPage {
   // Whether the page must not sleep now: it plays sound, holds the screen,
   // or has a question of its own waiting.
   virtual bool MustStayAwake() const { return false; }
+  // Reads where the page is scrolled to and calls `done` with it ((0, 0)
+  // when it cannot be read), unless the page is gone first.
+  virtual void ReadScroll(std::function<void(int x, int y)> done) { done(0, 0); }
+  // Scrolls the page to (x, y) once its next load has finished.
+  virtual void ScrollWhenLoaded(int /*x*/, int /*y*/) {}
   // The site's question to notify over the page, and the answer to its
   // waiting requests (WebView::AskToNotify, AnswerToNotify).
   virtual void AskToNotify(const std::string& /*question*/) {}
