@@ -52,9 +52,11 @@ void OpenPage(BrowserWindow& window, std::string_view address) {
   if (!opened) ShowInformation(window, kCreateBrowserFailedMessage);
 }
 
-bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state) {
+bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state,
+                   bool asleep) {
   return OpenPageTab(window, address, [&](ComponentRef copy) {
-    return window.platform().RestoreWebPage(copy, address, saved_state);
+    return asleep ? window.platform().RestoreSleepingWebPage(copy, address, saved_state)
+                  : window.platform().RestoreWebPage(copy, address, saved_state);
   });
 }
 

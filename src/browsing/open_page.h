@@ -16,7 +16,9 @@ void OpenPage(BrowserWindow& window, std::string_view address);
 // Opens a new page tab as OpenPage does, from `saved_state` (a page's
 // SessionState, maybe of an earlier run) with `address` as its tab's
 // caption until its title comes; false, telling no one, when it cannot.
-bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state);
+// With `asleep`, the page asks for nothing until it is shown.
+bool OpenSavedPage(BrowserWindow& window, std::string_view address, std::string_view saved_state,
+                   bool asleep = false);
 // What the member is told of typed words that are no address while no
 // search is set.
 std::string NotAnAddressMessage(std::string_view typed);

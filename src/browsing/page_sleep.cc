@@ -52,6 +52,7 @@ void PageSleep::Shown(BrowserWindow& window, ComponentRef shown) {
   if (shown_ != shown) last_seen_[shown_.component_id] = now;
   shown_ = shown;
   last_seen_[shown.component_id] = now;
+  if (held_) return;
   if (WebView* page = window.platform().Get<WebView>(shown)) page->Wake();
 }
 

@@ -33,6 +33,9 @@ class PageSleep {
   // `shown` is the page in front from now on: it wakes if it sleeps, and
   // the page it replaces was last seen now.
   void Shown(BrowserWindow& window, ComponentRef shown);
+  // While held, a page shown does not wake: pages opened asleep one after
+  // another each become the current tab on the way.
+  void set_held(bool held) { held_ = held; }
   // Puts to sleep each page tab but the shown one that has not been seen
   // for the minutes, and forgets pages no longer open.
   void SleepUnseen(BrowserWindow& window);
@@ -46,6 +49,7 @@ class PageSleep {
   std::map<int32_t, int64_t> last_seen_;
   ComponentRef shown_{};
   bool started_ = false;
+  bool held_ = false;
   // False once this PageSleep is gone, for a timer that outlives it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,6 +1,7 @@
 #include "browsing/session_restore.h"
 
 #include "browsing/open_page.h"
+#include "browsing/page_layout.h"
 
 namespace tavern {
 
@@ -15,6 +16,7 @@ int RestorePages(BrowserWindow& window, const std::vector<SessionRecord>& sessio
   const int home_tab = tabs.CurrentTab();
   int shown = home_tab;
   int count = 0;
+  window.page_sleep.set_held(true);
   for (const SessionRecord& session : sessions) {
     for (std::size_t i = 0; i < session.pages.size(); ++i) {
       const SessionRecord::Page& page = session.pages[i];
@@ -25,13 +27,16 @@ int RestorePages(BrowserWindow& window, const std::vector<SessionRecord>& sessio
         if (session.shown == 0) shown = home_tab;
         continue;
       }
-      if (!OpenSavedPage(window, page.address, page.state)) continue;
+      // Each asleep: only the one shown in the end loads.
+      if (!OpenSavedPage(window, page.address, page.state, /*asleep=*/true)) continue;
       ++count;
       if (static_cast<int>(i) == session.shown) shown = tabs.CurrentTab();
     }
   }
+  window.page_sleep.set_held(false);
   if (count == 0) return 0;
   tabs.SetCurrentTab(shown);
+  ShowCurrentPage(window);
   window.status_bar().SetNotice(RestoredPagesText(count));
   return count;
 }

@@ -70,6 +70,10 @@ class WindowPlatform {
   // loads `address` instead. Otherwise as OpenWebPage.
   virtual bool RestoreWebPage(ComponentRef ref, std::string_view address,
                               std::string_view saved_state) = 0;
+  // As RestoreWebPage, but the page sleeps (WebView::Asleep) and asks for
+  // nothing until it is woken; its address is `address`.
+  virtual bool RestoreSleepingWebPage(ComponentRef ref, std::string_view address,
+                                      std::string_view saved_state) = 0;
   // Whether `saved_state` (WebPage::SessionState, maybe of an earlier run)
   // holds text the member typed, which a new load of its address would lose.
   virtual bool SavedStateHoldsTypedText(std::string_view saved_state) = 0;

@@ -159,6 +159,13 @@ bool GtkPlatform::RestoreWebPage(ComponentRef ref, std::string_view address,
   return w->components().OpenWebPage(ref.component_id, pages_, address, saved_state);
 }
 
+bool GtkPlatform::RestoreSleepingWebPage(ComponentRef ref, std::string_view address,
+                                         std::string_view saved_state) {
+  PlatformWindow* w = window(ref.window_id);
+  return w != nullptr &&
+         w->components().RestoreSleepingWebPage(ref.component_id, pages_, address, saved_state);
+}
+
 bool GtkPlatform::SavedStateHoldsTypedText(std::string_view saved_state) {
   const std::optional<KeptPage> kept = ReadKeptPage(saved_state);
   return kept && !kept->typed_text.empty();

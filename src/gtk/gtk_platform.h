@@ -46,6 +46,8 @@ class GtkPlatform : public WindowPlatform {
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
   bool RestoreWebPage(ComponentRef ref, std::string_view address,
                       std::string_view saved_state) override;
+  bool RestoreSleepingWebPage(ComponentRef ref, std::string_view address,
+                              std::string_view saved_state) override;
   bool SavedStateHoldsTypedText(std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;
   std::string SessionCookies() override;

@@ -63,8 +63,11 @@ TEST_F(SessionRestore, BringsThePagesBackBehindTheHomePageWithTheirHistory) {
   EXPECT_EQ(PageOfTab(2).restored_from, "history of a");
   EXPECT_EQ(PageOfTab(3).restored_from, "history of b");
   EXPECT_EQ(PageOfTab(4).restored_from, "history of c");
-  // The page that was shown is shown again.
+  // The page that was shown is shown again, and alone asks for anything.
   EXPECT_EQ(tabs().CurrentTab(), 3);
+  EXPECT_TRUE(PageOfTab(2).asleep);
+  EXPECT_FALSE(PageOfTab(3).asleep);
+  EXPECT_TRUE(PageOfTab(4).asleep);
   EXPECT_EQ(platform_.FrontPage(main_window()), boxes().at(3));
   EXPECT_EQ(Notice(), "已恢复 3 个页面");
   EXPECT_TRUE(platform_.message_boxes.empty());

@@ -181,12 +181,13 @@ class Session(unittest.TestCase):
         again = self.start()
         self.assertTrue(self.site.wait_for("/home"), "the home page was not asked for")
         if back:
-            self.assertTrue(self.site.wait_for("/b"), "/b did not come back")
             self.assertTrue(self.site.wait_for("/a2"), "/a2 did not come back")
             # Its tab's current entry loads; the entry before it waits in its history.
             self.assertEqual(self.site.count("/a1"), 0)
+            # /b's tab came back asleep behind it: nothing was asked for it.
+            self.assertEqual(self.site.count("/b"), 0)
             # The login came back before any page was asked for.
-            for path in ("/home", "/b", "/a2"):
+            for path in ("/home", "/a2"):
                 self.assertTrue(self.site.came_logged_in(path), path + " came logged out")
             # The page that was shown is shown: refresh asks for it again.
             self.assertTrue(wait_until(lambda: self.site.count("/loaded/a2") == 1))
@@ -196,6 +197,10 @@ class Session(unittest.TestCase):
             # Its history came with it: back goes to /a1.
             again.key("alt+Left")
             self.assertTrue(self.site.wait_for("/a1"), "back did not lead to /a1")
+            # Shown, /b's tab wakes, logged in too.
+            again.key("ctrl+2")
+            self.assertTrue(self.site.wait_for("/b"), "/b did not come back when shown")
+            self.assertTrue(self.site.came_logged_in("/b"), "/b came logged out")
         else:
             # Refresh of the home page, answered after anything the start asked for.
             again.key("F5")
@@ -206,11 +211,11 @@ class Session(unittest.TestCase):
             if name != "power_cut_mid_write":
                 # A normal end's pages are offered, and come back when asked.
                 again.key("ctrl+shift+t")
-                self.assertTrue(self.site.wait_for("/b"), "/b did not come back when asked")
                 self.assertTrue(self.site.wait_for("/a2"), "/a2 did not come back when asked")
                 self.assertEqual(self.site.count("/a1"), 0)
+                self.assertEqual(self.site.count("/b"), 0, "/b's tab came back awake")
                 self.assertFalse(any("sid=" in cookie for path, cookie in self.site.cookies
-                                     if path in ("/home", "/b")),
+                                     if path in ("/home", "/a2")),
                                  "a normal end's pages came back logged in")
         if name == "power_cut_mid_write":
             self.assertTrue(glob.glob(os.path.join(self.state, "run-*.session.broken")),
@@ -220,9 +225,9 @@ class Session(unittest.TestCase):
         escape(self, again)
         self.assertEqual(self.sessions(), [])
         print("  %-22s exit %-4s next start: %s" % (
-            name, code, "home page, then /b and /a2 (back: /a1), /a2 shown" if back
+            name, code, "home page, then /b asleep and /a2 (back: /a1), /a2 shown" if back
             else "the home page alone" if name == "power_cut_mid_write"
-            else "the home page alone; Ctrl+Shift+T: /b and /a2"), file=sys.stderr, flush=True)
+            else "the home page alone; Ctrl+Shift+T: /b asleep and /a2"), file=sys.stderr, flush=True)
 
     def test_what_the_next_start_shows_after_each_way_a_run_ends(self):
         for name, end, back in ENDS:

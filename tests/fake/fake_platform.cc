@@ -316,6 +316,13 @@ void FakePlatform::ChangeSessionCookies(const std::string& text) {
   if (cookies_heard_) cookies_heard_();
 }
 
+bool FakePlatform::RestoreSleepingWebPage(ComponentRef ref, std::string_view address,
+                                          std::string_view saved_state) {
+  if (!RestoreWebPage(ref, address, saved_state)) return false;
+  Page(ref).asleep = true;
+  return true;
+}
+
 bool FakePlatform::SavedStateHoldsTypedText(std::string_view saved_state) {
   return saved_state.find("typed:") != std::string_view::npos;
 }

@@ -50,6 +50,9 @@ class FakePlatform : public WindowPlatform {
   bool OpenWebPage(ComponentRef ref, std::string_view address) override;
   bool RestoreWebPage(ComponentRef ref, std::string_view address,
                       std::string_view saved_state) override;
+  // As RestoreWebPage, the view asleep.
+  bool RestoreSleepingWebPage(ComponentRef ref, std::string_view address,
+                              std::string_view saved_state) override;
   // A saved state holds typed text when it has "typed:" in it.
   bool SavedStateHoldsTypedText(std::string_view saved_state) override;
   void StartPageEarly(std::string_view address) override;

@@ -41,10 +41,17 @@ TEST_F(PreviousPagesOnGtk, AreOfferedInTheStatusBarAndComeBackWhenItIsClicked) {
 
   Click(GTK_WIDGET(status_bar().notice_label()->gobj()));
   ASSERT_TRUE(WaitFor([&] { return boxes().size() == 3; }));
-  EXPECT_TRUE(WaitLoaded(2, server_.Url("/b")));
   EXPECT_TRUE(WaitLoaded(3, server_.Url("/c")));
   EXPECT_TRUE(WaitFor([&] { return tabs().CurrentTab() == 3 && IsOnScreen(3); }));
   EXPECT_EQ(status_bar().notice_label()->get_text(), "已恢复 2 个页面");
+  // The page not shown came back asleep: its tab is there, its page asks
+  // for nothing until it is shown.
+  EXPECT_TRUE(PageOfTab(2).Asleep());
+  EXPECT_EQ(PageOfTab(2).url(), server_.Url("/b"));
+  EXPECT_EQ(server_.RequestCount("/b"), 0);
+  ClickTab(2);
+  EXPECT_TRUE(WaitLoaded(2, server_.Url("/b")));
+  EXPECT_EQ(server_.RequestCount("/b"), 1);
 }
 
 }  // namespace

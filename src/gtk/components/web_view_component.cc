@@ -194,6 +194,10 @@ bool WebViewComponent::Sleep() {
   return true;
 }
 
+void WebViewComponent::SleepAs(std::string address, std::string saved_state) {
+  asleep_ = Sleeping{std::move(address), std::string(), std::move(saved_state)};
+}
+
 void WebViewComponent::Wake() {
   if (!asleep_) return;
   Sleeping sleeping = std::move(*asleep_);

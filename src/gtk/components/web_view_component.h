@@ -56,6 +56,9 @@ class WebViewComponent : public Placed<WebView> {
   std::string SessionState() const override;
   void FocusPage() override;
   bool Sleep() override;
+  // Takes a page that sleeps from the start, at `address` with `saved_state`
+  // for its wake; for a component with no page.
+  void SleepAs(std::string address, std::string saved_state);
   void Wake() override;
   bool Asleep() const override { return asleep_.has_value(); }
   void AskToNotify(const std::string& question) override;

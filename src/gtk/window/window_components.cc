@@ -98,6 +98,20 @@ bool WindowComponents::OpenWebPage(int32_t copy_id, const PageFactory& factory,
   return true;
 }
 
+bool WindowComponents::RestoreSleepingWebPage(int32_t copy_id, const PageFactory& factory,
+                                              std::string_view address,
+                                              std::string_view saved_state) {
+  const auto found = components_.find(copy_id);
+  if (found == components_.end() || !found->second.run_time_copy) return false;
+  auto* view = dynamic_cast<WebViewComponent*>(found->second.component.get());
+  if (view == nullptr || view->page() != nullptr || view->Asleep()) return false;
+  view->set_wake([this, copy_id, factory](const std::string& at, const std::string& state) {
+    return OpenWebPage(copy_id, factory, at, state);
+  });
+  view->SleepAs(std::string(address), std::string(saved_state));
+  return true;
+}
+
 void WindowComponents::DestroyComponent(int32_t component_id) {
   const auto found = components_.find(component_id);
   if (found == components_.end() || !found->second.run_time_copy) return;

@@ -46,6 +46,11 @@ class WindowComponents {
   // copy, it has a page already or none can be made.
   bool OpenWebPage(int32_t copy_id, const PageFactory& factory, std::string_view address,
                    std::string_view saved_state = {});
+  // Gives copy `copy_id` a page asleep at `address` as `saved_state`
+  // describes it, made by `factory` once it is woken; false for a copy that
+  // has a page or is no web view.
+  bool RestoreSleepingWebPage(int32_t copy_id, const PageFactory& factory, std::string_view address,
+                              std::string_view saved_state);
   // Destroys a run-time copy. A copy whose event is being handled is freed
   // once that event is over; it raises nothing more meanwhile.
   void DestroyComponent(int32_t component_id);
