@@ -3,26 +3,12 @@
 #include <charconv>
 #include <limits>
 
+#include "storage/file_checksum.h"
+
 namespace tavern {
 namespace {
 
 constexpr std::string_view kHeading = "tavern-browser downloads 1\n";
-
-// FNV-1a, 64 bits: enough to tell a damaged file from a whole one.
-uint64_t Checksum(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ULL;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
-std::string Hex(uint64_t value) {
-  std::string digits(16, '0');
-  for (int i = 15; i >= 0; --i, value >>= 4) digits[i] = "0123456789abcdef"[value & 0xf];
-  return digits;
-}
 
 constexpr std::string_view kStateWords[] = {"running", "saved", "cancelled", "failed"};
 
@@ -83,7 +69,7 @@ std::string EncodeDownloads(const std::vector<KeptDownload>& downloads) {
             std::to_string(download.path.size()) + " " + std::to_string(download.reason.size()) +
             "\n" + download.name + download.path + download.reason + "\n";
   }
-  body += "end " + Hex(Checksum(body)) + "\n";
+  body += "end " + FileChecksum(body) + "\n";
   return body;
 }
 
@@ -98,7 +84,7 @@ std::optional<std::vector<KeptDownload>> DecodeDownloads(std::string_view bytes)
     const std::vector<std::string_view> words = Words(rest.substr(0, end));
     rest.remove_prefix(end + 1);
     if (words.size() == 2 && words[0] == "end") {
-      if (words[1] != Hex(Checksum(bytes.substr(0, line_start))) || !rest.empty()) {
+      if (words[1] != FileChecksum(bytes.substr(0, line_start)) || !rest.empty()) {
         return std::nullopt;
       }
       return downloads;

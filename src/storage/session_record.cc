@@ -3,31 +3,13 @@
 #include <charconv>
 #include <cstdint>
 
+#include "storage/file_checksum.h"
 #include "text/keepable_address.h"
 
 namespace tavern {
 namespace {
 
 constexpr std::string_view kHeading = "tavern-browser session 1\n";
-
-// FNV-1a, 64 bits: enough to tell a damaged file from a whole one.
-uint64_t Checksum(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ULL;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
-std::string Hex(uint64_t value) {
-  char digits[16];
-  for (int i = 15; i >= 0; --i) {
-    digits[i] = "0123456789abcdef"[value & 0xf];
-    value >>= 4;
-  }
-  return std::string(digits, 16);
-}
 
 // Reads the text before the next '\n' of `rest` and moves past it.
 std::optional<std::string_view> TakeLine(std::string_view& rest) {
@@ -91,7 +73,7 @@ std::string EncodeSession(const SessionRecord& record) {
     body += cookies;
     body += "\n";
   }
-  body += "end " + Hex(Checksum(body)) + "\n";
+  body += "end " + FileChecksum(body) + "\n";
   return body;
 }
 
@@ -116,7 +98,7 @@ std::optional<SessionRecord> DecodeSession(std::string_view bytes) {
     const std::optional<std::string_view> line = TakeLine(rest);
     if (!line) return std::nullopt;
     if (const auto sum = AfterWord(*line, "end")) {
-      if (*sum != Hex(Checksum(bytes.substr(0, line_start))) || !rest.empty()) return std::nullopt;
+      if (*sum != FileChecksum(bytes.substr(0, line_start)) || !rest.empty()) return std::nullopt;
       break;
     }
     if (const auto size_text = AfterWord(*line, "cookies")) {
