@@ -59,6 +59,7 @@ EnginePage::EnginePage(int font_size, Events events, WebKitWebView* view)
       find_box_(layers_ ? std::make_unique<FindBox>(view_, *layers_) : nullptr),
       dialogs_(layers_ ? std::make_unique<PageDialogs>(view_, *layers_) : nullptr) {
   if (view_ != nullptr) {
+    history_gatherer_ = std::make_unique<HistoryGatherer>(view_);
     typed_text_ = std::make_unique<TypedText>(view_, [this] {
       if (const auto handler = events_.session_state_change) handler();
     });
@@ -130,6 +131,7 @@ EnginePage::~EnginePage() {
   notifications_.reset();
   notify_permission_.reset();
   typed_text_.reset();
+  history_gatherer_.reset();
   process_.reset();
   pointer_lock_.reset();
   full_screen_.reset();
@@ -290,7 +292,7 @@ bool EnginePage::MustStayAwake() const {
 std::string EnginePage::SessionState() const {
   // The refill that waits is part of the typed text; the history is the
   // kept one until the page has one of its own.
-  std::string history = SavedHistory(view_);
+  std::string history = history_gatherer_ ? history_gatherer_->Gather() : std::string();
   if (history.empty() && restoring_) history = restoring_->kept.engine_state;
   return WriteKeptPage({std::move(history), typed_text_ ? typed_text_->Saved() : ""});
 }

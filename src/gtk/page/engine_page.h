@@ -16,6 +16,7 @@
 #include "gtk/page/full_screen/page_notice.h"
 #include "gtk/page/full_screen/pointer_lock.h"
 #include "gtk/page/kept_page.h"
+#include "gtk/page/navigation/history_gatherer.h"
 #include "gtk/page/navigation/load_state.h"
 #include "gtk/page/navigation/script_navigation_limit.h"
 #include "gtk/page/page.h"
@@ -160,6 +161,7 @@ class EnginePage final : public Page {
   std::unique_ptr<FindBox> find_box_;
   std::unique_ptr<PageDialogs> dialogs_;
   std::unique_ptr<TypedText> typed_text_;
+  std::unique_ptr<HistoryGatherer> history_gatherer_;
   std::unique_ptr<PageNotice> notice_;
   std::unique_ptr<FullScreenRequests> full_screen_;
   std::unique_ptr<PointerLock> pointer_lock_;
