@@ -35,9 +35,13 @@ void SessionKeeper::Start() {
       !ended_.empty() && folder_->newest_ended_soon() ? folder_->RunsEndedSoon() + 1 : 0;
   folder_->StoreRunsEndedSoon(ended_soon);
   if (ended_soon >= kRunsEndedSoonBeforeOffer) {
-    // Their pages, all of them, are offered rather than loaded once more.
+    // Their pages, all of them, are offered rather than loaded once more;
+    // asked back, the page the last of them showed is shown.
     SessionRecord offered;
     for (SessionRecord& session : ended_) {
+      if (session.shown >= 0 && session.shown < static_cast<int>(session.pages.size())) {
+        offered.shown = static_cast<int>(offered.pages.size()) + session.shown;
+      }
       for (SessionRecord::Page& page : session.pages) offered.pages.push_back(std::move(page));
     }
     ended_.clear();

@@ -176,6 +176,7 @@ TEST_F(RunsEndedSoon, TheSecondInARowIsOfferedInstead) {
   EXPECT_EQ(Stored("ended-soon"), "2");
   EXPECT_TRUE(CtrlShiftT());
   EXPECT_EQ(Restored(), kBack);
+  EXPECT_EQ(tabs().CurrentTab(), 3) << "the page that was shown, shown: asked back, it loads";
 }
 
 TEST_F(RunsEndedSoon, ARunThatLivedPastItsStartCountsNoMore) {
