@@ -35,7 +35,10 @@ bool OpenPageTab(BrowserWindow& window, std::string_view address, Open&& open) {
     platform.DestroyComponent(*copy);
     return false;
   }
-  tabs.SetTabCaption(index, MakeTabCaption(shown));
+  // A page brought back asleep reads its kept title; any other its address
+  // until its title comes.
+  const std::string title = page->Caption();
+  tabs.SetTabCaption(index, MakeTabCaption(title.empty() ? shown : title));
   page->set_tag(std::to_string(index));
   window.state().BrowserBoxes.Append(*copy);
   tabs.SetCurrentTab(index);

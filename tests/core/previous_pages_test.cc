@@ -12,8 +12,10 @@
 #include "browsing/main_window_definition.h"
 #include "browsing/session_keeper.h"
 #include "browsing/session_restore.h"
+#include "browsing/tab_caption.h"
 #include "core/program_fixture.h"
 #include "storage/session_record.h"
+#include "text/shown_address.h"
 
 namespace tavern {
 namespace {
@@ -70,6 +72,20 @@ TEST_F(PreviousPages, AreOfferedAtTheNextStartAndComeBackWithCtrlShiftT) {
   EXPECT_EQ(Notice(), "已恢复 4 个页面");
   EXPECT_TRUE(CtrlShiftT());
   EXPECT_EQ(boxes().size(), 5) << "once";
+}
+
+TEST_F(PreviousPages, AsleepReadTheirKeptTitleOrElseTheirAddress) {
+  LeavePrevious(SessionRecord{{{kHome, "history of home"},
+                               {"http://127.0.0.1/a", "history of a, titled 公会 wiki"},
+                               {"http://127.0.0.1/b", "history of b"},
+                               {"http://127.0.0.1/c", "history of c"}},
+                              /*shown=*/3,
+                              ""});
+  Start();
+  EXPECT_TRUE(CtrlShiftT());
+  ASSERT_EQ(boxes().size(), 4);
+  EXPECT_EQ(tabs().tab(2).caption, MakeTabCaption("公会 wiki"));
+  EXPECT_EQ(tabs().tab(3).caption, MakeTabCaption(ShownAddress("http://127.0.0.1/b")));
 }
 
 TEST_F(PreviousPages, ComeBackWithAClickOnTheOfferWhileItStands) {

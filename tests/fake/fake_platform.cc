@@ -320,6 +320,11 @@ bool FakePlatform::RestoreSleepingWebPage(ComponentRef ref, std::string_view add
                                           std::string_view saved_state) {
   if (!RestoreWebPage(ref, address, saved_state)) return false;
   Page(ref).asleep = true;
+  // A kept state may say its page's title: "..., titled TITLE".
+  constexpr std::string_view kTitled = "titled ";
+  if (const std::size_t at = saved_state.find(kTitled); at != std::string_view::npos) {
+    Page(ref).title = std::string(saved_state.substr(at + kTitled.size()));
+  }
   return true;
 }
 

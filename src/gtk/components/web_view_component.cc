@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gtk/components/accessible.h"
+#include "gtk/page/kept_page.h"
 
 namespace tavern::gtk {
 
@@ -195,7 +196,8 @@ bool WebViewComponent::Sleep() {
 }
 
 void WebViewComponent::SleepAs(std::string address, std::string saved_state) {
-  asleep_ = Sleeping{std::move(address), std::string(), std::move(saved_state)};
+  std::string caption = KeptPageTitle(saved_state);
+  asleep_ = Sleeping{std::move(address), std::move(caption), std::move(saved_state)};
 }
 
 void WebViewComponent::Wake() {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "gtk/page/navigation/kept_history.h"
+
 namespace tavern::gtk {
 namespace {
 
@@ -29,6 +31,11 @@ std::optional<KeptPage> ReadKeptPage(std::string_view bytes) {
   bytes.remove_prefix(end + 1);
   if (length > bytes.size()) return std::nullopt;
   return KeptPage{std::string(bytes.substr(0, length)), std::string(bytes.substr(length))};
+}
+
+std::string KeptPageTitle(std::string_view bytes) {
+  const std::optional<KeptPage> kept = ReadKeptPage(bytes);
+  return kept ? SavedHistoryTitle(kept->engine_state) : std::string();
 }
 
 }  // namespace tavern::gtk

@@ -18,5 +18,8 @@ struct KeptPage {
 std::string WriteKeptPage(const KeptPage& page);
 // The record WriteKeptPage made; nullopt for anything else.
 std::optional<KeptPage> ReadKeptPage(std::string_view bytes);
+// The title of the page the record WriteKeptPage made was at; empty when
+// it says none.
+std::string KeptPageTitle(std::string_view bytes);
 
 }  // namespace tavern::gtk

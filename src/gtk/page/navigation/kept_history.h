@@ -14,5 +14,8 @@ std::string SavedHistory(WebKitWebView* view);
 // (what SavedHistory gave); true when it took it and its current entry is
 // an address a member may get back (IsKeepableAddress). Loads nothing.
 bool RestoreHistory(WebKitWebView* view, std::string_view saved);
+// The title of the current entry of `saved` (what SavedHistory gave); empty
+// when it has none or the bytes are not a state of this engine's.
+std::string SavedHistoryTitle(std::string_view saved);
 
 }  // namespace tavern::gtk
