@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gtk/media_clips.h"
 #include "gtk/page/dialogs/page_dialogs.h"
 #include "gtk/page/engine_page.h"
 #include "gtk/page_input.h"
@@ -86,6 +87,24 @@ TEST_F(PageSleepTest, APageWithAQuestionWaitingStaysAwake) {
   ASSERT_TRUE(WaitFor([&] { return page->dialogs().asked() == 1; }));
   EXPECT_FALSE(PageOfTab(2).Sleep());
   EXPECT_FALSE(PageOfTab(2).Asleep());
+  EXPECT_NE(PageOfTab(2).page(), nullptr);
+}
+
+// The engine counts a muted video as playing sound: it keeps its page awake.
+TEST_F(PageSleepTest, APageWhoseMutedVideoPlaysStaysAwake) {
+  Clip clip = MakeClip(ClipKind::kWebm, 440, run_directory());
+  ASSERT_FALSE(clip.bytes.empty()) << clip.why_not;
+  server_.AddPage("/clip", clip.media_type, clip.bytes);
+  server_.AddPage("/video", "text/html",
+                  Page("Video", "<video id=v autoplay muted loop src=\"/clip\"></video>"));
+  OpenTyped(server_.Url("/video"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/video")));
+  ASSERT_TRUE(WaitFor(
+      [&] { return RunScript(2, "String(v.muted && v.currentTime > 0 && !v.paused)") == "true"; }));
+  ClickTab(1);
+  ASSERT_TRUE(WaitFor([&] { return FrontTab() == 1; }));
+  EXPECT_FALSE(PageOfTab(2).Sleep());
   EXPECT_NE(PageOfTab(2).page(), nullptr);
 }
 
