@@ -44,7 +44,9 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
     : GtkPlatform(std::move(run_directory), std::move(pages), false) {}
 
 GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engine_first)
-    : run_directory_(std::move(run_directory)), pages_(std::move(pages)) {
+    : run_directory_(std::move(run_directory)),
+      pages_(std::move(pages)),
+      watch_memory_(engine_first) {
   PreparePageProcesses();
   // The program takes no command-line options, so GTK is given none.
   have_display_ = gtk_init_check(nullptr, nullptr);
@@ -65,6 +67,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 }
 
 GtkPlatform::~GtkPlatform() {
+  memory_watch_.reset();
   for (auto& [id, timer] : timers_) timer.disconnect();
   if (notifications_) NotifySites::Get().set_sink({});
   downloads_.reset();
@@ -302,6 +305,19 @@ void GtkPlatform::CancelTimer(int id) {
   if (found == timers_.end()) return;
   found->second.disconnect();
   timers_.erase(found);
+}
+
+void GtkPlatform::SetMemoryPressureHeard(std::function<void(bool)> heard) {
+  memory_pressure_heard_ = std::move(heard);
+  if (watch_memory_ && !memory_watch_) WatchMemory(MemoryPressureWatch::Sources{});
+}
+
+void GtkPlatform::WatchMemory(MemoryPressureWatch::Sources sources) {
+  memory_watch_.reset();
+  memory_watch_ =
+      std::make_unique<MemoryPressureWatch>(std::move(sources), [this](bool short_of_memory) {
+        if (memory_pressure_heard_) memory_pressure_heard_(short_of_memory);
+      });
 }
 
 std::string GtkPlatform::UserConfigDirectory() { return g_get_user_config_dir(); }
