@@ -146,8 +146,12 @@ bool GtkPlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
   // The early page has one chance: the first page opened takes it, or it goes.
   std::shared_ptr<EarlyPage> early = std::move(early_);
   if (early && early->address() == address) {
-    const PageFactory take_early = [early](int font_size, Page::Events events, std::string_view,
-                                           std::string_view) {
+    // Once taken, the early page holds nothing: the page's wake makes its
+    // page as any other's.
+    const PageFactory take_early = [early, pages = pages_](int font_size, Page::Events events,
+                                                           std::string_view at,
+                                                           std::string_view saved_state) {
+      if (early->page() == nullptr) return pages(font_size, std::move(events), at, saved_state);
       return early->TakeOver(std::move(events), font_size);
     };
     return w->components().OpenWebPage(ref.component_id, take_early, address);
