@@ -225,12 +225,14 @@ TEST(PlatformMemoryPressure, TheKernelsPressureIsHeardAndItsEndAfterAQuietWhile)
   const std::string pressure_file =
       cgroup.Take(pid) ? cgroup.pressure_file() : "/proc/pressure/memory";
   Reports reports;
-  // A low threshold: the thrasher's waits shrink on a busy processor.
+  // A low threshold: the thrasher's waits shrink on a busy processor. The
+  // kernel's events come every 2 to 4 s while they last: a quiet while
+  // longer than that.
   MemoryPressureWatch watch({.pressure_file = pressure_file,
                              .trigger = "some 50000 2000000",
                              .meminfo_file = "/nonexistent/meminfo",
                              .report_every_ms = 3000,
-                             .quiet_ms = 3000},
+                             .quiet_ms = 6000},
                             reports.Hear());
   if (!watch.watches_pressure()) {
     GTEST_SKIP() << "no trigger on " << pressure_file << ": a kernel before 6.5, or without PSI";
