@@ -2,15 +2,7 @@
 // the kernel's pressure stall information where a trigger can be armed,
 // else from the memory available; again every few seconds while it stays
 // short, never more often, and once when it has been quiet a while.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/magic.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/statfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +16,7 @@
 #include "core/case_name.h"
 #include "gtk/memory_pressure/available_memory.h"
 #include "gtk/memory_pressure/memory_pressure_watch.h"
+#include "gtk/memory_stall.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {
@@ -121,98 +114,6 @@ TEST(PlatformMemoryPressure, WithoutTheKernelsPressureTheMemoryAvailableIsRead) 
   EXPECT_GE(gone_at - last_short, 1000) << "no longer short only after a quiet second";
   std::filesystem::remove(meminfo);
 }
-
-// A process that keeps the pages of its own file out of memory and reads
-// them back: the kernel counts the time it waits for them as memory
-// pressure, with no need to take the machine's memory.
-class PageCacheThrasher {
- public:
-  PageCacheThrasher() {
-    char name[] = "/var/tmp/tavern-thrash-XXXXXX";
-    fd_ = mkstemp(name);
-    if (fd_ < 0) return;
-    unlink(name);
-    struct statfs fs {};
-    // On tmpfs the pages could go only to swap.
-    on_disk_ = fstatfs(fd_, &fs) == 0 && fs.f_type != TMPFS_MAGIC;
-    const std::string block(1 << 20, 'x');
-    for (size_t done = 0; done < kBytes; done += block.size()) {
-      if (write(fd_, block.data(), block.size()) != static_cast<ssize_t>(block.size())) {
-        on_disk_ = false;
-      }
-    }
-    fsync(fd_);
-  }
-  ~PageCacheThrasher() {
-    Stop();
-    if (fd_ >= 0) close(fd_);
-  }
-  bool usable() const { return fd_ >= 0 && on_disk_; }
-  pid_t Start() {
-    pid_ = fork();
-    if (pid_ == 0) Thrash();
-    return pid_;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  static constexpr size_t kBytes = 64u << 20;
-
-  [[noreturn]] void Thrash() {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    auto* pages = static_cast<volatile char*>(mmap(nullptr, kBytes, PROT_READ, MAP_SHARED, fd_, 0));
-    if (pages == MAP_FAILED) _exit(1);
-    long sum = 0;
-    while (true) {
-      // Read twice, so that the kernel counts the pages as ones in use.
-      for (int round = 0; round < 2; ++round) {
-        for (size_t at = 0; at < kBytes; at += 4096) sum += pages[at];
-      }
-      if (madvise(const_cast<char*>(pages), kBytes, MADV_PAGEOUT) != 0) _exit(2);
-    }
-  }
-
-  int fd_ = -1;
-  bool on_disk_ = false;
-  pid_t pid_ = -1;
-};
-
-// A cgroup (v2) of the test's own, where the hierarchy may be written, so
-// that only the thrasher's pressure is watched.
-class OwnCgroup {
- public:
-  OwnCgroup() {
-    for (const char* root : {"/sys/fs/cgroup/unified", "/sys/fs/cgroup"}) {
-      if (!std::filesystem::exists(std::string(root) + "/cgroup.procs") ||
-          !std::filesystem::exists(std::string(root) + "/memory.pressure")) {
-        continue;
-      }
-      const std::string path = std::string(root) + "/tavern-pressure-" + std::to_string(getpid());
-      if (mkdir(path.c_str(), 0755) == 0) {
-        path_ = path;
-        return;
-      }
-    }
-  }
-  ~OwnCgroup() {
-    if (!path_.empty()) rmdir(path_.c_str());
-  }
-  bool Take(pid_t pid) {
-    if (path_.empty()) return false;
-    std::ofstream procs(path_ + "/cgroup.procs");
-    procs << pid << std::flush;
-    return procs.good();
-  }
-  std::string pressure_file() const { return path_ + "/memory.pressure"; }
-
- private:
-  std::string path_;
-};
 
 TEST(PlatformMemoryPressure, TheKernelsPressureIsHeardAndItsEndAfterAQuietWhile) {
   // Made first and gone last: empty by then.
