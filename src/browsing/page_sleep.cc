@@ -1,6 +1,9 @@
 #include "browsing/page_sleep.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "browsing/browser_lookup.h"
 #include "browsing/browser_window.h"
@@ -37,6 +40,9 @@ void PageSleep::Start(BrowserWindow& window, int minutes) {
   started_ = true;
   sleep_after_ms_ = int64_t{minutes} * 60'000;
   Check(window);
+  window.platform().SetMemoryPressureHeard([this, &window, alive = alive_](bool short_of_memory) {
+    if (*alive && short_of_memory) SleepLeastRecentlyShown(window);
+  });
 }
 
 void PageSleep::Check(BrowserWindow& window) {
@@ -76,6 +82,27 @@ void PageSleep::SleepUnseen(BrowserWindow& window) {
     page->Sleep();
   }
   std::erase_if(last_seen_, [&open](const auto& entry) { return !open.contains(entry.first); });
+}
+
+bool PageSleep::SleepLeastRecentlyShown(BrowserWindow& window) {
+  const BrowserList& boxes = window.state().BrowserBoxes;
+  const int64_t now = window.platform().NowMilliseconds();
+  const ComponentRef shown = CurrentBrowserBox(window);
+  // (last seen, tab) of each page behind; a page first met is seen now.
+  std::vector<std::pair<int64_t, int>> behind;
+  for (int k = 1; k <= boxes.size(); ++k) {
+    const ComponentRef box = boxes.at(k);
+    if (box == shown) continue;
+    behind.emplace_back(last_seen_.try_emplace(box.component_id, now).first->second, k);
+  }
+  std::ranges::sort(behind);
+  for (const auto& [seen, k] : behind) {
+    const ComponentRef box = boxes.at(k);
+    WebView* page = window.platform().Get<WebView>(box);
+    if (page == nullptr || page->Asleep() || MayNotify(window, box, *page)) continue;
+    if (page->Sleep()) return true;
+  }
+  return false;
 }
 
 }  // namespace tavern

@@ -13,7 +13,9 @@ class BrowserWindow;
 // Which page tabs sleep, and when: a page not shown for the minutes
 // config.ini gives sleeps (WebView::Sleep), unless it must stay awake or
 // its site may notify the member (or asks to), and wakes when it is shown
-// again. The shown page never sleeps.
+// again. While the machine is short of memory, each report of it puts to
+// sleep one more page, the least recently shown first, whatever its age.
+// The shown page never sleeps; with 0 minutes no page does.
 class PageSleep {
  public:
   // How often the pages behind are looked at.
@@ -27,8 +29,9 @@ class PageSleep {
   PageSleep(PageSleep&& other) noexcept;
   PageSleep& operator=(PageSleep&& other) noexcept;
 
-  // Starts looking at `window`'s pages every kCheckMilliseconds, unless
-  // `minutes` is 0. `window` stays where it is until the PageSleep is gone.
+  // Starts looking at `window`'s pages every kCheckMilliseconds and at
+  // each report that memory is short, unless `minutes` is 0. `window` stays
+  // where it is until the PageSleep is gone.
   void Start(BrowserWindow& window, int minutes);
   // `shown` is the page in front from now on: it wakes if it sleeps, and
   // the page it replaces was last seen now.
@@ -39,6 +42,9 @@ class PageSleep {
   // Puts to sleep each page tab but the shown one that has not been seen
   // for the minutes, and forgets pages no longer open.
   void SleepUnseen(BrowserWindow& window);
+  // Puts to sleep the page tab behind that was shown least recently and
+  // may sleep, whatever its age; false when no page went to sleep.
+  bool SleepLeastRecentlyShown(BrowserWindow& window);
 
  private:
   void Check(BrowserWindow& window);

@@ -183,6 +183,12 @@ class WindowPlatform {
   virtual int StartTimer(int milliseconds, std::function<void()> task) = 0;
   // Drops the timer `id` unless it has run; unknown ids do nothing.
   virtual void CancelTimer(int id) = 0;
+  // From now on has `heard` called from the message loop with true when
+  // the machine runs short of memory and again every few seconds (never
+  // more often) while it stays short, then once with false when it has not
+  // been short for a while; replaces an earlier `heard`. Where memory is
+  // not watched, `heard` is never called.
+  virtual void SetMemoryPressureHeard(std::function<void(bool short_of_memory)> heard) = 0;
 };
 
 }  // namespace tavern

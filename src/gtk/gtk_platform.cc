@@ -44,7 +44,9 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages)
     : GtkPlatform(std::move(run_directory), std::move(pages), false) {}
 
 GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engine_first)
-    : run_directory_(std::move(run_directory)), pages_(std::move(pages)) {
+    : run_directory_(std::move(run_directory)),
+      pages_(std::move(pages)),
+      watch_memory_(engine_first) {
   PreparePageProcesses();
   // The program takes no command-line options, so GTK is given none.
   have_display_ = gtk_init_check(nullptr, nullptr);
@@ -65,6 +67,7 @@ GtkPlatform::GtkPlatform(std::string run_directory, PageFactory pages, bool engi
 }
 
 GtkPlatform::~GtkPlatform() {
+  memory_watch_.reset();
   for (auto& [id, timer] : timers_) timer.disconnect();
   if (notifications_) NotifySites::Get().set_sink({});
   downloads_.reset();
@@ -143,8 +146,12 @@ bool GtkPlatform::OpenWebPage(ComponentRef ref, std::string_view address) {
   // The early page has one chance: the first page opened takes it, or it goes.
   std::shared_ptr<EarlyPage> early = std::move(early_);
   if (early && early->address() == address) {
-    const PageFactory take_early = [early](int font_size, Page::Events events, std::string_view,
-                                           std::string_view) {
+    // Once taken, the early page holds nothing: the page's wake makes its
+    // page as any other's.
+    const PageFactory take_early = [early, pages = pages_](int font_size, Page::Events events,
+                                                           std::string_view at,
+                                                           std::string_view saved_state) {
+      if (early->page() == nullptr) return pages(font_size, std::move(events), at, saved_state);
       return early->TakeOver(std::move(events), font_size);
     };
     return w->components().OpenWebPage(ref.component_id, take_early, address);
@@ -302,6 +309,19 @@ void GtkPlatform::CancelTimer(int id) {
   if (found == timers_.end()) return;
   found->second.disconnect();
   timers_.erase(found);
+}
+
+void GtkPlatform::SetMemoryPressureHeard(std::function<void(bool)> heard) {
+  memory_pressure_heard_ = std::move(heard);
+  if (watch_memory_ && !memory_watch_) WatchMemory(MemoryPressureWatch::Sources{});
+}
+
+void GtkPlatform::WatchMemory(MemoryPressureWatch::Sources sources) {
+  memory_watch_.reset();
+  memory_watch_ =
+      std::make_unique<MemoryPressureWatch>(std::move(sources), [this](bool short_of_memory) {
+        if (memory_pressure_heard_) memory_pressure_heard_(short_of_memory);
+      });
 }
 
 std::string GtkPlatform::UserConfigDirectory() { return g_get_user_config_dir(); }

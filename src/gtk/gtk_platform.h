@@ -15,6 +15,7 @@
 #include "gtk/desktop_notifications/desktop_notifications.h"
 #include "gtk/downloads_window/downloads_window.h"
 #include "gtk/early_page.h"
+#include "gtk/memory_pressure/memory_pressure_watch.h"
 #include "gtk/page/downloads/downloads.h"
 #include "gtk/page/page.h"
 #include "gtk/window/platform_window.h"
@@ -29,7 +30,8 @@ class GtkPlatform : public WindowPlatform {
   // `run_directory` is the folder that holds the program.
   explicit GtkPlatform(std::string run_directory);
   // The same with `pages` making the engine side of each page (tests give
-  // their own); no engine is started ahead.
+  // their own); no engine is started ahead, and the machine's memory is
+  // not watched (see WatchMemory).
   GtkPlatform(std::string run_directory, PageFactory pages);
   GtkPlatform(const GtkPlatform&) = delete;
   GtkPlatform& operator=(const GtkPlatform&) = delete;
@@ -86,6 +88,8 @@ class GtkPlatform : public WindowPlatform {
   int64_t NowMilliseconds() override;
   int StartTimer(int milliseconds, std::function<void()> task) override;
   void CancelTimer(int id) override;
+  // The first call starts watching the machine's memory.
+  void SetMemoryPressureHeard(std::function<void(bool)> heard) override;
 
   // For tests: the window with `window_id`; nullptr when it is gone.
   PlatformWindow* window(int32_t window_id);
@@ -94,6 +98,8 @@ class GtkPlatform : public WindowPlatform {
   DesktopNotifications* desktop_notifications() { return notifications_.get(); }
   // For tests: the downloads window; nullptr before it is first shown.
   DownloadsWindow* downloads_window() { return downloads_window_.get(); }
+  // For tests: from now on memory pressure is watched at `sources`.
+  void WatchMemory(MemoryPressureWatch::Sources sources);
   // For tests: the message box open now; nullptr when none is.
   Gtk::Window* open_message_box() { return open_message_box_; }
 
@@ -126,6 +132,10 @@ class GtkPlatform : public WindowPlatform {
   // Where the pages' notifications go, from the first SetNotifySites on.
   std::unique_ptr<DesktopNotifications> notifications_;
   std::unique_ptr<DownloadsWindow> downloads_window_;
+  // Whether SetMemoryPressureHeard watches the machine's memory.
+  bool watch_memory_ = false;
+  std::function<void(bool)> memory_pressure_heard_;
+  std::unique_ptr<MemoryPressureWatch> memory_watch_;
 };
 
 }  // namespace tavern::gtk

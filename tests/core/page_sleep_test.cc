@@ -1,6 +1,6 @@
 // Pages behind go to sleep once unseen for the minutes config.ini gives,
-// and wake when shown; the shown page and pages that must stay awake never
-// sleep.
+// or one at each report that memory is short, and wake when shown; the
+// shown page and pages that must stay awake never sleep.
 #include <gtest/gtest.h>
 
 #include "browsing/page_sleep.h"
@@ -132,6 +132,63 @@ TEST_F(PageSleepTest, ZeroMinutesMeansNever) {
   Wait(24 * 60 * kMinute);
   EXPECT_EQ(Sleeping(), std::vector<int>{});
   EXPECT_TRUE(platform_.PendingTimers().empty());
+  platform_.ReportMemoryPressure(true);
+  EXPECT_EQ(Sleeping(), std::vector<int>{}) << "not under memory pressure either";
+}
+
+// Four tabs of four sites, each shown a second after the one before; then
+// tab 2 and tab 4 again: least recently shown are tabs 1, 3, 2, and tab 4
+// is shown.
+class MemoryPressureTest : public PageSleepTest {
+ protected:
+  void SetUp() override {
+    WriteConfig("[主页]\r\nhomepage=http://127.0.0.1/1\r\n");
+    Start();
+    for (const char* address : {"http://127.0.0.2/2", "http://127.0.0.3/3", "http://127.0.0.4/4"}) {
+      Wait(1000);
+      OpenTyped(address);
+    }
+    Wait(1000);
+    platform_.ClickTab(2);
+    Wait(1000);
+    platform_.ClickTab(4);
+  }
+};
+
+TEST_F(MemoryPressureTest, EachReportSleepsTheLeastRecentlyShownPageUntilNoneIsLeft) {
+  const std::vector<std::vector<int>> after_each_report = {{1}, {1, 3}, {1, 2, 3}, {1, 2, 3}};
+  for (const std::vector<int>& expected : after_each_report) {
+    Wait(2000);
+    platform_.ReportMemoryPressure(true);
+    EXPECT_EQ(Sleeping(), expected);
+  }
+  EXPECT_EQ(PageOfTab(1).sleeps, std::vector<std::string>{"sleep http://127.0.0.1/1"});
+}
+
+TEST_F(MemoryPressureTest, SleepingStopsWhenMemoryIsNoLongerShort) {
+  ASSERT_TRUE(platform_.ReportMemoryPressure(true));
+  platform_.ReportMemoryPressure(false);
+  Wait(kDefaultSleepMinutes * kMinute - kCheck);
+  EXPECT_EQ(Sleeping(), std::vector<int>{1});
+  // A page shown again is the most recent: it sleeps last.
+  platform_.ClickTab(1);
+  platform_.ClickTab(4);
+  platform_.ReportMemoryPressure(true);
+  platform_.ReportMemoryPressure(true);
+  EXPECT_EQ(Sleeping(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(MemoryPressureTest, PagesThatMustStayAwakeOrMayNotifyArePassedOver) {
+  // Tab 1's question to notify stays open; tab 3 must stay awake.
+  EXPECT_EQ(platform_.RaiseNotifyRequest(boxes().at(1)), std::nullopt);
+  PageOfTab(3).stay_awake = true;
+  platform_.ReportMemoryPressure(true);
+  EXPECT_EQ(Sleeping(), std::vector<int>{2});
+  platform_.ReportMemoryPressure(true);
+  EXPECT_EQ(Sleeping(), std::vector<int>{2}) << "no other page may sleep";
+  PageOfTab(3).stay_awake = false;
+  platform_.ReportMemoryPressure(true);
+  EXPECT_EQ(Sleeping(), (std::vector<int>{2, 3}));
 }
 
 }  // namespace

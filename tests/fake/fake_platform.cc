@@ -316,6 +316,13 @@ void FakePlatform::ChangeSessionCookies(const std::string& text) {
   if (cookies_heard_) cookies_heard_();
 }
 
+bool FakePlatform::ReportMemoryPressure(bool short_of_memory) {
+  if (!memory_pressure_heard_) return false;
+  ActionScope scope(*this);
+  memory_pressure_heard_(short_of_memory);
+  return true;
+}
+
 bool FakePlatform::RestoreSleepingWebPage(ComponentRef ref, std::string_view address,
                                           std::string_view saved_state) {
   if (!RestoreWebPage(ref, address, saved_state)) return false;

@@ -91,6 +91,9 @@ class FakePlatform : public WindowPlatform {
   int64_t NowMilliseconds() override { return now_ms; }
   int StartTimer(int milliseconds, std::function<void()> task) override;
   void CancelTimer(int id) override { timers_.erase(id); }
+  void SetMemoryPressureHeard(std::function<void(bool)> heard) override {
+    memory_pressure_heard_ = std::move(heard);
+  }
   void ToggleFullScreen(int32_t window_id) override;
   void PresentWindow(int32_t window_id) override { presented.push_back(window_id); }
   void SetNotifySites(const std::vector<std::string>& allowed,
@@ -191,6 +194,10 @@ class FakePlatform : public WindowPlatform {
   // meanwhile at its time, in order.
   void AdvanceClock(int64_t milliseconds);
   void ChangeSessionCookies(const std::string& text);
+  // One report of the machine's memory, as the platform makes them: true,
+  // short (again every few seconds while it stays so); false, no longer.
+  // False when nobody hears them.
+  bool ReportMemoryPressure(bool short_of_memory);
   // Calls the `then` PutBackSessionCookies held, if any.
   void FinishPuttingBackCookies();
   // The timers not yet run: when each is due.
@@ -279,6 +286,7 @@ class FakePlatform : public WindowPlatform {
   };
   std::map<int, Timer> timers_;
   std::function<void()> cookies_heard_;
+  std::function<void(bool)> memory_pressure_heard_;
   std::function<void()> cookies_put_back_;
   int next_timer_id_ = 1;
 };

@@ -1,8 +1,11 @@
 // A page behind put to sleep gives back its view and comes back, shown
 // again, as it was: its address, title, history, scroll position and
-// typed text. A page that must stay awake does not sleep.
+// typed text. A page that must stay awake does not sleep. When memory is
+// short, a page behind sleeps at once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "gtk/media_clips.h"
@@ -106,6 +109,33 @@ TEST_F(PageSleepTest, APageWhoseMutedVideoPlaysStaysAwake) {
   ASSERT_TRUE(WaitFor([&] { return FrontTab() == 1; }));
   EXPECT_FALSE(PageOfTab(2).Sleep());
   EXPECT_NE(PageOfTab(2).page(), nullptr);
+}
+
+TEST_F(PageSleepTest, WhenMemoryRunsShortThePageBehindSleepsAtOnce) {
+  const std::string meminfo = run_directory() + "/meminfo";
+  const auto write_available = [&](const char* kib) {
+    std::ofstream(meminfo + ".new") << "MemTotal: 8000000 kB\nMemAvailable: " << kib << " kB\n";
+    std::filesystem::rename(meminfo + ".new", meminfo);
+  };
+  write_available("4000000");
+  platform_->WatchMemory({.pressure_file = "/nonexistent/memory.pressure",
+                          .meminfo_file = meminfo,
+                          .read_every_ms = 50,
+                          .report_every_ms = 200,
+                          .quiet_ms = 500});
+  OpenTyped(server_.Url("/before"));
+  ASSERT_TRUE(WaitFor([&] { return boxes().size() == 2; }));
+  ASSERT_TRUE(WaitLoaded(2, server_.Url("/before")));
+
+  write_available("100000");
+  ASSERT_TRUE(WaitFor([&] { return PageOfTab(1).Asleep(); }));
+  EXPECT_TRUE(WaitFor([&] { return PageOfTab(1).page() == nullptr; })) << "the view goes";
+  EXPECT_FALSE(PageOfTab(2).Asleep()) << "the page shown stays";
+  write_available("4000000");
+  ClickTab(1);
+  // The home page, the page made before the window, wakes as any other.
+  EXPECT_TRUE(WaitFor([&] { return !PageOfTab(1).Asleep() && PageOfTab(1).page() != nullptr; }));
+  EXPECT_TRUE(WaitLoaded(1, server_.Url("/a")));
 }
 
 }  // namespace
