@@ -31,13 +31,18 @@ void SessionKeeper::Start() {
   if (!folder_) return;
   started_ms_ = platform_.NowMilliseconds();
   ended_ = folder_->TakeEnded();
+  // Offered or loaded again, their pages find the logins they had.
+  for (const SessionRecord& session : ended_) ended_cookies_ += session.cookies;
   const int ended_soon =
       !ended_.empty() && folder_->newest_ended_soon() ? folder_->RunsEndedSoon() + 1 : 0;
   folder_->StoreRunsEndedSoon(ended_soon);
   if (ended_soon >= kRunsEndedSoonBeforeOffer) {
     // Their pages, all of them, are offered rather than loaded once more.
+    // The newest run's shown page is shown when they come back.
     SessionRecord offered;
     for (SessionRecord& session : ended_) {
+      if (session.shown >= 0)
+        offered.shown = static_cast<int>(offered.pages.size()) + session.shown;
       for (SessionRecord::Page& page : session.pages) offered.pages.push_back(std::move(page));
     }
     ended_.clear();
@@ -45,12 +50,6 @@ void SessionKeeper::Start() {
   }
   platform_.AddExitRoutine([this] { End(); });
   platform_.SetSessionCookiesHeard([this] { Changed(); });
-}
-
-std::string SessionKeeper::EndedCookies() const {
-  std::string cookies;
-  for (const SessionRecord& session : ended_) cookies += session.cookies;
-  return cookies;
 }
 
 void SessionKeeper::Changed() {
