@@ -150,8 +150,9 @@ class Screen:
         document = wait_until(lambda: self.document(title), timeout=timeout, step=0.3)
         if document is None:
             shown = self.document()
-            raise AssertionError("no page titled %r came; shown: %r"
-                                 % (title, shown.name if shown else None))
+            said = [text_of(n) for n in nodes(shown, lambda n: text_of(n))][:10] if shown else []
+            raise AssertionError("no page titled %r came; shown: %r, saying %r"
+                                 % (title, shown.name if shown else None, said))
         return document
 
     def in_page(self, title, match, timeout=60):
@@ -222,6 +223,7 @@ class WebMailAfterAKill(unittest.TestCase):
         self.addCleanup(self.folder.remove)
         self.folder.write_config(gbk_config(self.mail.url()))
         self.state = os.path.join(self.folder.home, "state", "tavern-browser")
+        self.started = []
 
     def tell_the_server_side(self):
         """What the web mail was asked and what it logged, for a failure to be read."""
@@ -229,10 +231,14 @@ class WebMailAfterAKill(unittest.TestCase):
             "  %s %s" % (request, "logged in" if logged_in else "logged out")
             for request, logged_in in self.mail.answers()[-30:]), file=sys.stderr)
         print(self.mail.errors(), file=sys.stderr)
+        if self.started:
+            print("the program's last output:\n" + self.started[-1].stderr()[-3000:],
+                  file=sys.stderr)
 
     def start(self):
         program = self.folder.start()
         self.addCleanup(program.kill)
+        self.started.append(program)
         program.wait_window()
         # The whole screen: the web mail's full layout, whose buttons have
         # names, all of it on screen.

@@ -251,6 +251,7 @@ class WebMail:
     def errors(self):
         """What Roundcube and Dovecot logged as going wrong."""
         logs = [os.path.join(self.root, "roundcube", "logs", "errors.log"),
+                os.path.join(self.root, "roundcube", "server.log"),
                 os.path.join(self.root, "dovecot", "dovecot.log")]
         told = []
         for log in logs:
