@@ -1,7 +1,9 @@
 """A member half-way through a mail in a real web mail (Roundcube over
 Dovecot, both on 127.0.0.1) loses nothing when the program is killed: it
 comes back logged in, on the compose page, with the subject and the body as
-typed, ten times in a row. Logged out, Back shows no mail of the member's:
+typed, ten times in a row (from the second, as runs that end soon after
+their start, offered and taken back with Ctrl+Shift+T). Logged out, Back
+shows no mail of the member's:
 the mail page is asked for again and the server answers with its login.
 
 What the page shows is read as a screen reader reads it, through the
@@ -86,16 +88,19 @@ class ReadableRunFolder(RunFolder):
         return env
 
 
-def nodes(node, match, found=None, depth=0):
-    """The nodes under `node` (itself too) that `match` picks."""
+def nodes(node, match, found=None, depth=0, into=lambda node: True):
+    """The nodes under `node` (itself too) that `match` picks, looking under
+    those that `into` lets in."""
     found = [] if found is None else found
     if node is None or depth > 60:
         return found
     try:
         if match(node):
             found.append(node)
+        if depth > 0 and not into(node):
+            return found
         for i in range(node.childCount):
-            nodes(node.getChildAtIndex(i), match, found, depth + 1)
+            nodes(node.getChildAtIndex(i), match, found, depth + 1, into)
     except Exception:  # a node that went while the tree was walked
         pass
     return found
@@ -143,7 +148,10 @@ class Screen:
         def pick(node):
             return (role(node) == "document web" and (title is None or title in node.name)
                     and node.getState().contains(pyatspi.STATE_SHOWING))
-        found = nodes(self.app, pick)
+        # Not into the pages: the engine's side of their tree is asked as
+        # little as can be while they load (it has ended a page's process
+        # asked while a page went).
+        found = nodes(self.app, pick, into=lambda node: role(node) != "document web")
         return found[0] if found else None
 
     def wait_document(self, title, timeout=60):
@@ -256,6 +264,13 @@ class WebMailAfterAKill(unittest.TestCase):
             return False
         return holds
 
+    def wait_answered(self, part, since):
+        """Waits until the web mail answered a request holding `part` after
+        its first `since` answers."""
+        self.assertTrue(wait_until(lambda: any(part in request for request, _
+                                               in self.mail.answers()[since:]), timeout=60),
+                        "the web mail was not asked for %s" % part)
+
     def typed_text_kept(self):
         """The typed text the session files hold, for a failure to be read."""
         kept = []
@@ -317,9 +332,11 @@ class WebMailAfterAKill(unittest.TestCase):
             program, screen = self.start()
             offered = kill >= KILLS_BEFORE_OFFER
             if offered:
-                # The home page alone, logged in: the Inbox.
+                # The home page alone, logged in: the Inbox, whose list comes last.
+                self.wait_answered("_action=getunread", asked)
                 screen.wait_document(INBOX_TITLE)
                 program.key("ctrl+shift+t")
+            self.wait_answered("_action=compose", asked)
             screen.wait_document(COMPOSE_TITLE)
             subject = screen.in_page(COMPOSE_TITLE, entry_named("Subject"))
             body = screen.in_page(COMPOSE_TITLE, entry_named("Message Body"))
