@@ -31,6 +31,8 @@ void SessionKeeper::Start() {
   if (!folder_) return;
   started_ms_ = platform_.NowMilliseconds();
   ended_ = folder_->TakeEnded();
+  // Offered or loaded again, their pages find the logins they had.
+  for (const SessionRecord& session : ended_) ended_cookies_ += session.cookies;
   const int ended_soon =
       !ended_.empty() && folder_->newest_ended_soon() ? folder_->RunsEndedSoon() + 1 : 0;
   folder_->StoreRunsEndedSoon(ended_soon);
@@ -49,12 +51,6 @@ void SessionKeeper::Start() {
   }
   platform_.AddExitRoutine([this] { End(); });
   platform_.SetSessionCookiesHeard([this] { Changed(); });
-}
-
-std::string SessionKeeper::EndedCookies() const {
-  std::string cookies;
-  for (const SessionRecord& session : ended_) cookies += session.cookies;
-  return cookies;
 }
 
 void SessionKeeper::Changed() {

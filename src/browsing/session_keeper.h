@@ -52,9 +52,10 @@ class SessionKeeper {
   void Start();
   // The sessions that ended runs left, oldest first; empty afterwards.
   std::vector<SessionRecord> TakeEnded() { return std::move(ended_); }
-  // The session cookies of the runs TakeEnded gives, joined; they go back
-  // to the engine before those runs' pages load.
-  std::string EndedCookies() const;
+  // The session cookies of the runs that ended without a normal end,
+  // joined, their pages loaded again or offered; they go back to the engine
+  // before any page loads.
+  const std::string& EndedCookies() const { return ended_cookies_; }
   // The pages the last normal end kept; nullopt when there are none.
   std::optional<SessionRecord> Previous() const {
     return folder_ ? folder_->Previous() : std::nullopt;
@@ -81,6 +82,7 @@ class SessionKeeper {
   std::function<BrowserWindow*()> window_;
   std::unique_ptr<SessionFolder> folder_;
   std::vector<SessionRecord> ended_;
+  std::string ended_cookies_;
   int timer_ = 0;
   int64_t started_ms_ = 0;
   bool marked_lived_ = false;

@@ -3,6 +3,7 @@
 // the way of pages that come back after an unplanned end.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -185,9 +186,9 @@ TEST_F(RunsEndedSoon, TheSecondInARowIsOfferedInstead) {
   LeaveEndedRun(/*lived=*/false);
   Start();
   EXPECT_EQ(boxes().size(), 1) << "the home page alone";
-  for (const std::string& line : platform_.log) {
-    EXPECT_NE(line.rfind("cookies back", 0), 0u) << "offered pages come back logged out";
-  }
+  // The run did not end normally: its logins stay for the pages it offers.
+  EXPECT_NE(std::find(platform_.log.begin(), platform_.log.end(), "cookies back the login"),
+            platform_.log.end());
   EXPECT_EQ(Notice(), PreviousPagesOfferText(5));
   EXPECT_EQ(Stored("ended-soon"), "2");
   EXPECT_TRUE(CtrlShiftT());
