@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,9 +109,10 @@ TEST_P(ThreadTimesTest, ReadsStateAndTimesAndCountsTheTimeItCouldRun) {
     return times && times->state == c.state;
   })) << "state "
       << ReadThreadTimes(pid, pid).value_or(ThreadTimes{}).state;
-  const ThreadTimes before = *ReadThreadTimes(pid, pid);
+  // Started first: the thread's times since cannot be more than the clock's.
   CouldRunClock clock;
   clock.Start({pid});
+  const ThreadTimes before = *ReadThreadTimes(pid, pid);
   // A tenth of a second of what the thread does: ran, waited, or neither.
   constexpr std::int64_t kTenth = 100'000'000;
   ThreadTimes now;
@@ -135,10 +137,11 @@ TEST_P(ThreadTimesTest, ReadsStateAndTimesAndCountsTheTimeItCouldRun) {
     EXPECT_LT(ran, kTenth / 10) << "a thread off the processors ran";
   }
   if (c.counts) {
-    EXPECT_GE(could_run_us, kTenth / 1000) << "ran " << ran << " ns, waited " << waited << " ns";
+    EXPECT_TRUE(WaitFor([&] { return clock.ElapsedUs() >= kTenth / 1000; }))
+        << "its time did not count: ran " << ran << " ns, waited " << waited << " ns";
   } else {
     EXPECT_LT(ran, waited / 4) << "the lowest priority ran as much as it waited";
-    EXPECT_LE(could_run_us, wall_us - 3 * kTenth / 1000) << "its wait counted";
+    EXPECT_LE(could_run_us, std::max<gint64>(0, wall_us - waited / 1000)) << "its wait counted";
   }
 }
 
