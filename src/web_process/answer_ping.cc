@@ -1,6 +1,9 @@
 #include "web_process/answer_ping.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -13,10 +16,24 @@ guint64 ProcessName() {
   return name;
 }
 
+// Where the process is among the machine's: its pid namespace, as the link
+// /proc/self/ns/pid reads, and its pid there. The program finds the
+// process by them, to see how its main thread gets its turns.
+const std::string& PidNamespace() {
+  static const std::string name = [] {
+    char link[64] = {};
+    const ssize_t got = readlink("/proc/self/ns/pid", link, sizeof link - 1);
+    return got > 0 ? std::string(link, static_cast<std::size_t>(got)) : std::string();
+  }();
+  return name;
+}
+
 gboolean OnMessage(WebKitWebPage* /*page*/, WebKitUserMessage* message, gpointer /*data*/) {
   if (std::strcmp(webkit_user_message_get_name(message), kPing) != 0) return FALSE;
   webkit_user_message_send_reply(
-      message, webkit_user_message_new(kPing, g_variant_new_uint64(ProcessName())));
+      message,
+      webkit_user_message_new(kPing, g_variant_new("(tsx)", ProcessName(), PidNamespace().c_str(),
+                                                   static_cast<gint64>(getpid()))));
   return TRUE;
 }
 

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
+#include "gtk/page/processes/responsiveness_watch.h"
 #include "gtk/page_input.h"
+#include "gtk/page_process_of.h"
 #include "gtk/proc_stat.h"
 #include "gtk/program_fixture.h"
 
@@ -266,6 +275,141 @@ INSTANTIATE_TEST_SUITE_P(
         HangCase{"BehindThenShownRefreshedAtOnce", Start::kAfterLoad, Place::kBehind, false,
                  Action::kRefresh, When::kAtOnce}),
     [](const ::testing::TestParamInfo<HangCase>& param) { return std::string(param.param.name); });
+
+// How the page's process is kept from answering.
+enum class Kept {
+  kStopped,       // SIGSTOP: it cannot run at all
+  kWaitsItsTurn,  // runnable, but a busy loop has its processor nearly all the time
+};
+
+struct KeptCase {
+  const char* name;
+  Kept kept;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+// The time the main thread of process `pid` waited for a processor, in ns.
+long long WaitedNs(int pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                          "/schedstat");
+  long long ran = 0, waited = 0;
+  schedstat >> ran >> waited;
+  return waited;
+}
+
+// Puts every thread of `pid` on processor `cpu` only (or back on every
+// processor of this one), at the lowest priority.
+void Confine(int pid, std::optional<int> cpu) {
+  cpu_set_t set;
+  sched_getaffinity(0, sizeof set, &set);
+  if (cpu) {
+    CPU_ZERO(&set);
+    CPU_SET(*cpu, &set);
+  }
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const int tid = std::stoi(task.path().filename().string());
+    sched_setaffinity(tid, sizeof set, &set);
+    // For good: leaving the lowest priority takes a right this process lacks.
+    const sched_param none{};
+    sched_setscheduler(tid, SCHED_IDLE, &none);
+  }
+}
+
+// A page whose process is kept from answering: said hung, and 刷新 ends the
+// process, when it cannot run; neither when it only waits for a processor,
+// however late its answers come. Tab 1 animates, as a light game would.
+class KeptPageTest : public ProgramOnGtk, public ::testing::WithParamInterface<KeptCase> {
+ protected:
+  void SetUp() override {
+    server_.AddPage("/home", "text/html",
+                    Page("Home",
+                         "<canvas id=c width=300 height=200></canvas><script>"
+                         "const g = document.getElementById('c').getContext('2d');"
+                         "function frame(t) { g.fillStyle = '#fff'; g.fillRect(0, 0, 300, 200);"
+                         " g.fillStyle = '#36c'; g.fillRect(150 + 100 * Math.sin(t / 300), 80, "
+                         "30, 30); requestAnimationFrame(frame); }"
+                         "requestAnimationFrame(frame);</script>"));
+    WriteHomePage(server_.Url("/home"));
+    ASSERT_TRUE(Start());
+  }
+
+  void TearDown() override {
+    if (busy_ != 0) {
+      kill(busy_, SIGKILL);
+      waitpid(busy_, nullptr, 0);
+    }
+    ProgramOnGtk::TearDown();
+  }
+
+  // A busy loop of the test's own on the first processor it may use; gives that processor.
+  int StartBusyLoop() {
+    cpu_set_t set;
+    sched_getaffinity(0, sizeof set, &set);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &set)) ++cpu;
+    busy_ = fork();
+    if (busy_ == 0) {
+      CPU_ZERO(&set);
+      CPU_SET(cpu, &set);
+      sched_setaffinity(0, sizeof set, &set);
+      for (;;) {
+      }
+    }
+    return cpu;
+  }
+
+  pid_t busy_ = 0;
+};
+
+TEST_P(KeptPageTest, IsSaidHungOnlyWhenItCouldRun) {
+  const int page = PageProcessOf(ViewOfTab(1));
+  ASSERT_NE(page, 0);
+  const int requests = server_.RequestCount("/home");
+  bool said_hung = false;
+  const auto watch_status = [&] {
+    said_hung = said_hung || StatusText() == kHung;
+    return said_hung;
+  };
+  if (GetParam().kept == Kept::kStopped) {
+    kill(page, SIGSTOP);
+    EXPECT_TRUE(WaitFor(watch_status, kNoBound));
+    Click(toolbar().main_part(4));
+    EXPECT_TRUE(WaitFor([&] { return !Running(page); })) << "the stopped process still runs";
+  } else {
+    Confine(page, StartBusyLoop());
+    // Longer than a ping's wait for its answer, twice over, spent waiting
+    // for the processor: its answers come late.
+    constexpr long long kWaitNs =
+        2LL * (gtk::ResponsivenessWatch::kPingEveryMs + gtk::ResponsivenessWatch::kAnswerWithinMs) *
+        1000000;
+    const long long waited = WaitedNs(page);
+    WaitFor([&] { return watch_status() || WaitedNs(page) - waited >= kWaitNs; }, kNoBound);
+    EXPECT_FALSE(said_hung) << "said hung while it waited its turn";
+    // 刷新 while it still waits: it asks the process, which answers in its turn.
+    Click(toolbar().main_part(4));
+    const long long asked = WaitedNs(page);
+    WaitFor([&] { return watch_status() || WaitedNs(page) - asked >= kWaitNs; }, kNoBound);
+    EXPECT_FALSE(said_hung) << "said hung after 刷新 while it waited its turn";
+    kill(busy_, SIGKILL);
+    waitpid(std::exchange(busy_, 0), nullptr, 0);
+    Confine(page, std::nullopt);
+    EXPECT_TRUE(WaitFor([&] { return server_.RequestCount("/home") == requests + 1; }, kNoBound));
+    EXPECT_TRUE(Running(page)) << "刷新 ended a process that answered in its turn";
+  }
+  ASSERT_TRUE(WaitLoaded(1, server_.Url("/home")));
+  EXPECT_EQ(RunScript(1, "document.title"), "Home") << "the page answers again";
+  EXPECT_TRUE(WaitFor([&] { return StatusText() != kHung; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptPageTest,
+                         ::testing::Values(KeptCase{"Stopped", Kept::kStopped},
+                                           KeptCase{"WaitsItsTurn", Kept::kWaitsItsTurn}),
+                         [](const ::testing::TestParamInfo<KeptCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace tavern::testing

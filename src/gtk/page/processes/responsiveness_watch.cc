@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "gtk/page/processes/page_process_pids.h"
+
 namespace tavern::gtk {
 namespace {
 
@@ -36,6 +38,12 @@ bool ending_hung_process = false;
 std::set<guint64>& EndedProcesses() {
   static std::set<guint64> processes;
   return processes;
+}
+
+// The pids here of the processes that answered, by the names they answer with.
+std::map<guint64, pid_t>& ProcessPids() {
+  static std::map<guint64, pid_t> pids;
+  return pids;
 }
 
 bool Mapped(WebKitWebView* view) { return gtk_widget_get_mapped(GTK_WIDGET(view)) == TRUE; }
@@ -146,11 +154,7 @@ void ResponsivenessWatch::Ask(std::function<void(bool responsive)> answered) {
   }
   if (ping_ != nullptr) {
     // A hidden view's ping waits without a deadline: the question gives it one.
-    if (deadline_ == 0) {
-      const gint64 waited_ms = (g_get_monotonic_time() - ping_sent_) / 1000;
-      ArmDeadline(static_cast<unsigned>(
-          std::max<gint64>(0, static_cast<gint64>(kAnswerWithinMs) - waited_ms)));
-    }
+    if (deadline_ == 0) ArmDeadline(RemainingMs());
     return;
   }
   if (next_ping_ != 0) g_source_remove(std::exchange(next_ping_, 0));
@@ -171,7 +175,9 @@ bool ResponsivenessWatch::Ping() {
   // start one.
   if (webkit_web_view_get_uri(view_) == nullptr) return false;
   ping_ = g_cancellable_new();
-  ping_sent_ = g_get_monotonic_time();
+  previous_clock_ = clock_;
+  clock_.Start(ThreadsToWatch());
+  ping_sent_ = clock_.started();
   webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kPing, nullptr), ping_,
                                        OnPingAnswered, this);
   ArmDeadline(kAnswerWithinMs);
@@ -181,6 +187,35 @@ bool ResponsivenessWatch::Ping() {
 void ResponsivenessWatch::ArmDeadline(unsigned milliseconds) {
   if (deadline_ != 0) g_source_remove(deadline_);
   deadline_ = g_timeout_add(milliseconds, OnDeadline, this);
+}
+
+unsigned ResponsivenessWatch::RemainingMs() const {
+  const gint64 could_run_ms = clock_.ElapsedUs() / 1000;
+  return static_cast<unsigned>(
+      std::max<gint64>(0, static_cast<gint64>(kAnswerWithinMs) - could_run_ms));
+}
+
+std::vector<pid_t> ResponsivenessWatch::ThreadsToWatch() const {
+  const auto known = ProcessPids().find(process_);
+  if (process_ != 0 && known != ProcessPids().end()) return {known->second};
+  std::vector<pid_t> unnamed = PageProcessPids();
+  std::erase_if(unnamed, [](pid_t pid) {
+    return std::ranges::any_of(ProcessPids(),
+                               [pid](const auto& named) { return named.second == pid; });
+  });
+  return unnamed;
+}
+
+bool ResponsivenessWatch::CouldRunLately() const {
+  // The engine waits kAnswerWithinMs for its answer: the latest clock that
+  // started that long ago covers its wait.
+  const gint64 wait_us = gint64{kAnswerWithinMs} * 1000;
+  const gint64 since = g_get_monotonic_time() - wait_us;
+  for (const CouldRunClock* clock : {&clock_, &previous_clock_}) {
+    if (clock->started() != 0 && clock->started() <= since) return clock->ElapsedUs() >= wait_us;
+  }
+  // Never pinged since its process started: nothing to tell by but the engine.
+  return clock_.started() == 0;
 }
 
 void ResponsivenessWatch::StopTimers() {
@@ -231,7 +266,12 @@ void ResponsivenessWatch::Answered(guint64 process) {
 
 void ResponsivenessWatch::ProcessEnded() {
   asked_ = nullptr;
-  if (process_ != 0) HungProcesses().erase(std::exchange(process_, 0));
+  if (process_ != 0) {
+    ProcessPids().erase(process_);
+    HungProcesses().erase(std::exchange(process_, 0));
+  }
+  clock_.Reset();
+  previous_clock_.Reset();
   overdue_ = false;
   engine_unresponsive_ = webkit_web_view_get_is_web_process_responsive(view_) == FALSE;
   CancelPing();
@@ -246,6 +286,8 @@ void ResponsivenessWatch::OnEngineChanged(GObject* /*view*/, GParamSpec* /*prope
   auto* watch = static_cast<ResponsivenessWatch*>(data);
   // Only an answer to a ping ends a hang that the engine said.
   if (webkit_web_view_get_is_web_process_responsive(watch->view_) == TRUE) return;
+  // A process that waited for a processor meanwhile is only late.
+  if (!watch->CouldRunLately()) return;
   watch->engine_unresponsive_ = true;
   watch->engine_said_hung_ = g_get_monotonic_time();
   watch->Update();
@@ -265,9 +307,7 @@ void ResponsivenessWatch::OnMapped(GtkWidget* /*view*/, gpointer data) {
     watch->SendPing();
   } else if (!watch->overdue_) {
     // A ping sent before the view was hidden still counts from when it went.
-    const gint64 waited_ms = (g_get_monotonic_time() - watch->ping_sent_) / 1000;
-    watch->ArmDeadline(static_cast<unsigned>(
-        std::max<gint64>(0, static_cast<gint64>(kAnswerWithinMs) - waited_ms)));
+    watch->ArmDeadline(watch->RemainingMs());
   }
 }
 
@@ -316,6 +356,20 @@ gboolean ResponsivenessWatch::OnPingTime(gpointer data) {
 
 gboolean ResponsivenessWatch::OnDeadline(gpointer data) {
   auto* watch = static_cast<ResponsivenessWatch*>(data);
+  const unsigned remaining_ms = watch->RemainingMs();
+  if (remaining_ms > 0) {
+    // The process waited for a processor meanwhile: it has that much longer.
+    watch->deadline_ = g_timeout_add(remaining_ms, OnDeadline, watch);
+  } else {
+    // An answer that came meanwhile but waits in this program's own queue
+    // (its thread starved too) goes first.
+    watch->deadline_ = g_idle_add_full(G_PRIORITY_LOW, OnDeadlinePassed, watch, nullptr);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+gboolean ResponsivenessWatch::OnDeadlinePassed(gpointer data) {
+  auto* watch = static_cast<ResponsivenessWatch*>(data);
   watch->deadline_ = 0;
   watch->Overdue();
   return G_SOURCE_REMOVE;
@@ -335,8 +389,14 @@ void ResponsivenessWatch::OnPingAnswered(GObject* view, GAsyncResult* result, gp
   if (watch->deadline_ != 0) g_source_remove(std::exchange(watch->deadline_, 0));
   guint64 process = 0;
   GVariant* parameters = reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr;
-  if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
-    process = g_variant_get_uint64(parameters);
+  if (parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tsx)"))) {
+    const char* pid_namespace = nullptr;
+    gint64 inner_pid = 0;
+    g_variant_get(parameters, "(t&sx)", &process, &pid_namespace, &inner_pid);
+    if (ProcessPids().count(process) == 0) {
+      const pid_t pid = PageProcessPid(pid_namespace, inner_pid);
+      if (pid != 0) ProcessPids().emplace(process, pid);
+    }
   }
   g_clear_object(&reply);
   g_clear_error(&error);

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "gtk/page/processes/could_run_clock.h"
 
 namespace tavern::gtk {
 
@@ -14,7 +17,12 @@ inline constexpr const char* kUnresponsivePageText = "页面无响应";
 // engine, which notices input left unanswered, and a ping of our own that
 // the page-process module answers from the thread that runs the page's
 // scripts. Only the view on screen is pinged, every kPingEveryMs; a ping
-// left unanswered for kAnswerWithinMs means hung. Either way a hang stays
+// left unanswered for kAnswerWithinMs means hung. That time counts from when
+// the process's main thread could run: on a busy machine the time it waits
+// for a processor is left out, so a page that only waits its turn is not
+// hung, while one that spins, or is stopped or blocked, is (CouldRunClock).
+// The engine's word is believed only when the same holds over its last
+// kAnswerWithinMs. Either way a hang stays
 // until a ping sent since it began is answered or the process ends,
 // whatever the engine says meanwhile (it takes its word back when the view
 // is hidden and shown).
@@ -67,6 +75,14 @@ class ResponsivenessWatch {
   // Tells the waiting question, if any, what is known now.
   void TellAsked();
   void ArmDeadline(unsigned milliseconds);
+  // What is left of the ping's kAnswerWithinMs, counted while its process could run.
+  unsigned RemainingMs() const;
+  // The main threads the ping waits on: its process's, or, while the view's
+  // process has not named itself, those of every page process not named.
+  std::vector<pid_t> ThreadsToWatch() const;
+  // Whether the view's process could run for kAnswerWithinMs before now,
+  // as the engine's word that it does not answer needs.
+  bool CouldRunLately() const;
   void StopTimers();
   void CancelPing();
   // The ping went unanswered for too long.
@@ -85,6 +101,7 @@ class ResponsivenessWatch {
                            gpointer data);
   static gboolean OnPingTime(gpointer data);
   static gboolean OnDeadline(gpointer data);
+  static gboolean OnDeadlinePassed(gpointer data);
   static gboolean OnShownAfterHang(gpointer data);
   static void OnPingAnswered(GObject* view, GAsyncResult* result, gpointer data);
 
@@ -111,6 +128,9 @@ class ResponsivenessWatch {
   // The ping waiting for its answer, if any, and when it went.
   GCancellable* ping_ = nullptr;
   gint64 ping_sent_ = 0;
+  // From when the ping under way (or the last) went, and the one before.
+  CouldRunClock clock_;
+  CouldRunClock previous_clock_;
   guint next_ping_ = 0;
   guint deadline_ = 0;
   guint after_hang_ = 0;
