@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gtk/page/processes/could_run_clock.h"
-#include "gtk/page/processes/thread_times.h"
+#include "gtk/page/process_watch/could_run_clock.h"
+#include "gtk/page/process_watch/thread_times.h"
 #include "gtk/program_fixture.h"
 
 namespace tavern::testing {

@@ -7,7 +7,7 @@
 
 #include "gtk/page/dialogs/page_dialog_box.h"
 #include "gtk/page/engine_page.h"
-#include "gtk/page/processes/responsiveness_watch.h"
+#include "gtk/page/process_watch/responsiveness_watch.h"
 #include "gtk/page_input.h"
 #include "gtk/program_fixture.h"
 

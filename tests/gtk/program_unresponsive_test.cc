@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "gtk/page/processes/responsiveness_watch.h"
+#include "gtk/page/process_watch/responsiveness_watch.h"
 #include "gtk/page_input.h"
 #include "gtk/page_process_of.h"
 #include "gtk/proc_stat.h"

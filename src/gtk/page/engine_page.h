@@ -24,7 +24,7 @@
 #include "gtk/page/permissions/page_notifications.h"
 #include "gtk/page/printing/page_printer.h"
 #include "gtk/page/printing/script_print_gate.h"
-#include "gtk/page/processes/process_life_cycle.h"
+#include "gtk/page/process_watch/process_life_cycle.h"
 #include "gtk/page/typed_text/typed_text.h"
 #include "gtk/page/view/page_layers.h"
 

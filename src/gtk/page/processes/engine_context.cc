@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "gtk/page/process_watch/page_memory_watch.h"
 #include "gtk/page/processes/ordinary_priority.h"
-#include "gtk/page/processes/page_memory_watch.h"
 #include "gtk/page/processes/page_sandbox.h"
 #include "gtk/page/processes/screen_reader_events.h"
 #include "gtk/page/processes/spelling.h"

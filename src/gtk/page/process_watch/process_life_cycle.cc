@@ -1,4 +1,4 @@
-#include "gtk/page/processes/process_life_cycle.h"
+#include "gtk/page/process_watch/process_life_cycle.h"
 
 #include <glibmm/main.h>
 
@@ -6,7 +6,7 @@
 #include <deque>
 #include <utility>
 
-#include "gtk/page/processes/page_memory_watch.h"
+#include "gtk/page/process_watch/page_memory_watch.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/processes/responsiveness_watch.h"
+#include "gtk/page/process_watch/responsiveness_watch.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "gtk/page/processes/page_process_pids.h"
+#include "gtk/page/process_watch/page_process_pids.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/page/processes/page_process_pids.h"
+#include "gtk/page/process_watch/page_process_pids.h"
 
 #include <unistd.h>
 

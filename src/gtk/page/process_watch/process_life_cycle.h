@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "gtk/page/processes/responsiveness_watch.h"
+#include "gtk/page/process_watch/responsiveness_watch.h"
 
 namespace tavern::gtk {
 

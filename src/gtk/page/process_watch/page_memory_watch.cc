@@ -1,4 +1,4 @@
-#include "gtk/page/processes/page_memory_watch.h"
+#include "gtk/page/process_watch/page_memory_watch.h"
 
 #include <glib.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gtk/page/processes/page_process_pids.h"
+#include "gtk/page/process_watch/page_process_pids.h"
 
 namespace tavern::gtk {
 namespace {

@@ -1,8 +1,8 @@
-#include "gtk/page/processes/could_run_clock.h"
+#include "gtk/page/process_watch/could_run_clock.h"
 
 #include <algorithm>
 
-#include "gtk/page/processes/thread_times.h"
+#include "gtk/page/process_watch/thread_times.h"
 
 namespace tavern::gtk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gtk/page/processes/could_run_clock.h"
+#include "gtk/page/process_watch/could_run_clock.h"
 
 namespace tavern::gtk {
 

@@ -1,4 +1,4 @@
-#include "gtk/page/processes/thread_times.h"
+#include "gtk/page/process_watch/thread_times.h"
 
 #include <unistd.h>
 
