@@ -19,7 +19,8 @@ import sys
 import tempfile
 import time
 
-from harness import PageServer, alive, descendants, gbk_config, toolkit_complaints, xdotool
+from harness import (PageServer, alive, descendants, gbk_config, toolkit_complaints,
+                     write_accessibility_bus, xdotool)
 
 HOME_TITLE = "无障碍测试页"
 LINK_TEXT = "论坛首页"
@@ -32,22 +33,6 @@ ASK_QUESTION = "确定要删除这个帖子吗？"
 ASK_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>提问</title></head><body>"
             "<script>setTimeout(() => { document.title = '答:' + confirm('%s'); }, 0);</script>"
             "</body></html>" % ASK_QUESTION)
-
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=%(root)s</listen>
-  <servicedir>%(root)s/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
-A11Y_SERVICE = "[D-BUS Service]\nName=org.a11y.Bus\nExec=/usr/libexec/at-spi-bus-launcher\n"
 
 
 class Failures:
@@ -79,16 +64,12 @@ def outer(program):
     xvfb = start_xvfb_if_needed()
     try:
         run = os.path.join(root, "run")
-        os.makedirs(os.path.join(root, "services"))
         for name in ("cache", "data", "config/gtk-3.0", "runtime", "run"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
         with open(os.path.join(root, "config/gtk-3.0/settings.ini"), "w") as f:
             f.write("[Settings]\ngtk-print-backends = file\n")
-        with open(os.path.join(root, "services/org.a11y.Bus.service"), "w") as f:
-            f.write(A11Y_SERVICE)
-        with open(os.path.join(root, "bus.conf"), "w") as f:
-            f.write(BUS_CONFIG % {"root": root})
+        config = write_accessibility_bus(root)
         shutil.copy2(program, os.path.join(run, "tavern-browser"))
 
         env = dict(os.environ)
@@ -100,7 +81,7 @@ def outer(program):
                     "XDG_STATE_HOME": os.path.join(root, "state"),
                     "XDG_RUNTIME_DIR": os.path.join(root, "runtime")})
         inner = subprocess.run(
-            ["dbus-run-session", "--config-file=" + os.path.join(root, "bus.conf"), "--",
+            ["dbus-run-session", "--config-file=" + config, "--",
              sys.executable, os.path.abspath(__file__), "--inner", run], env=env, timeout=840)
         return inner.returncode
     finally:

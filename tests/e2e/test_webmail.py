@@ -23,7 +23,7 @@ import tempfile
 import time
 import unittest
 
-from harness import RunFolder, gbk_config, wait_until, xdotool
+from harness import RunFolder, gbk_config, wait_until, write_accessibility_bus, xdotool
 import webmail
 
 PROGRAM = None
@@ -41,37 +41,18 @@ LOGIN_TITLE = "Roundcube Webmail :: Welcome to Roundcube Webmail"
 INBOX_TITLE = "Roundcube Webmail :: Inbox"
 COMPOSE_TITLE = "Roundcube Webmail :: Compose"
 
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=%(root)s</listen>
-  <servicedir>%(root)s/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-A11Y_SERVICE = "[D-BUS Service]\nName=org.a11y.Bus\nExec=/usr/libexec/at-spi-bus-launcher\n"
-
 
 def in_a_bus_of_its_own():
     """Runs this file again inside a session bus that can start only the
     accessibility bus, and gives its exit code."""
     root = tempfile.mkdtemp(prefix="tavern-webmail-bus-")
     try:
-        os.makedirs(os.path.join(root, "services"))
-        with open(os.path.join(root, "services", "org.a11y.Bus.service"), "w") as f:
-            f.write(A11Y_SERVICE)
-        with open(os.path.join(root, "bus.conf"), "w") as f:
-            f.write(BUS_CONFIG % {"root": root})
+        config = write_accessibility_bus(root)
         env = dict(os.environ, TAVERN_WEBMAIL_BUS="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("NO_AT_BRIDGE", None)
         return subprocess.run(
-            ["dbus-run-session", "--config-file=" + os.path.join(root, "bus.conf"), "--",
+            ["dbus-run-session", "--config-file=" + config, "--",
              sys.executable, os.path.abspath(__file__), PROGRAM] + sys.argv[1:],
             env=env).returncode
     finally:

@@ -338,3 +338,32 @@ def alive(pid):
         return stat_fields(pid)[0] != "Z"
     except (OSError, IndexError):
         return False
+
+
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=%(root)s</listen>
+  <servicedir>%(root)s/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+_A11Y_SERVICE = "[D-BUS Service]\nName=org.a11y.Bus\nExec=/usr/libexec/at-spi-bus-launcher\n"
+
+
+def write_accessibility_bus(root):
+    """Writes into `root` a session bus's configuration that can start only
+    the accessibility bus, and gives its path for dbus-run-session."""
+    os.makedirs(os.path.join(root, "services"), exist_ok=True)
+    with open(os.path.join(root, "services", "org.a11y.Bus.service"), "w") as f:
+        f.write(_A11Y_SERVICE)
+    config = os.path.join(root, "bus.conf")
+    with open(config, "w") as f:
+        f.write(_BUS_CONFIG % {"root": root})
+    return config
