@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "gtk/page/process_watch/responsiveness_watch.h"
 #include "gtk/page_input.h"
@@ -280,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 enum class Kept {
   kStopped,       // SIGSTOP: it cannot run at all
   kWaitsItsTurn,  // runnable, but a busy loop has its processor nearly all the time
+  kSpins,         // spins in a script, sharing its processor with busy loops
 };
 
 struct KeptCase {
@@ -289,18 +291,19 @@ struct KeptCase {
 
 void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
 
-// The time the main thread of process `pid` waited for a processor, in ns.
-long long WaitedNs(int pid) {
+// The time the main thread of process `pid` ran on, and waited for, a processor, in ns.
+std::pair<long long, long long> SchedulerNs(int pid) {
   std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
                           "/schedstat");
   long long ran = 0, waited = 0;
   schedstat >> ran >> waited;
-  return waited;
+  return {ran, waited};
 }
+long long WaitedNs(int pid) { return SchedulerNs(pid).second; }
 
 // Puts every thread of `pid` on processor `cpu` only (or back on every
-// processor of this one), at the lowest priority.
-void Confine(int pid, std::optional<int> cpu) {
+// processor of this one), at the lowest priority unless `same_priority`.
+void Confine(int pid, std::optional<int> cpu, bool same_priority = false) {
   cpu_set_t set;
   sched_getaffinity(0, sizeof set, &set);
   if (cpu) {
@@ -312,6 +315,7 @@ void Confine(int pid, std::optional<int> cpu) {
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     const int tid = std::stoi(task.path().filename().string());
     sched_setaffinity(tid, sizeof set, &set);
+    if (same_priority) continue;
     // For good: leaving the lowest priority takes a right this process lacks.
     const sched_param none{};
     sched_setscheduler(tid, SCHED_IDLE, &none);
@@ -319,8 +323,9 @@ void Confine(int pid, std::optional<int> cpu) {
 }
 
 // A page whose process is kept from answering: said hung, and 刷新 ends the
-// process, when it cannot run; neither when it only waits for a processor,
-// however late its answers come. Tab 1 animates, as a light game would.
+// process, when it cannot run, or spins however little of a processor it
+// gets; neither when it only waits for a processor, however late its
+// answers come. Tab 1 animates, as a light game would.
 class KeptPageTest : public ProgramOnGtk, public ::testing::WithParamInterface<KeptCase> {
  protected:
   void SetUp() override {
@@ -337,31 +342,40 @@ class KeptPageTest : public ProgramOnGtk, public ::testing::WithParamInterface<K
   }
 
   void TearDown() override {
-    if (busy_ != 0) {
-      kill(busy_, SIGKILL);
-      waitpid(busy_, nullptr, 0);
-    }
+    StopBusyLoops();
     ProgramOnGtk::TearDown();
   }
 
-  // A busy loop of the test's own on the first processor it may use; gives that processor.
-  int StartBusyLoop() {
+  // `count` busy loops of the test's own on the first processor it may use;
+  // gives that processor.
+  int StartBusyLoops(int count) {
     cpu_set_t set;
     sched_getaffinity(0, sizeof set, &set);
     int cpu = 0;
     while (!CPU_ISSET(cpu, &set)) ++cpu;
-    busy_ = fork();
-    if (busy_ == 0) {
-      CPU_ZERO(&set);
-      CPU_SET(cpu, &set);
-      sched_setaffinity(0, sizeof set, &set);
-      for (;;) {
+    for (int k = 0; k < count; ++k) {
+      const pid_t busy = fork();
+      if (busy == 0) {
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        sched_setaffinity(0, sizeof set, &set);
+        for (;;) {
+        }
       }
+      busy_.push_back(busy);
     }
     return cpu;
   }
 
-  pid_t busy_ = 0;
+  void StopBusyLoops() {
+    for (const pid_t busy : busy_) {
+      kill(busy, SIGKILL);
+      waitpid(busy, nullptr, 0);
+    }
+    busy_.clear();
+  }
+
+  std::vector<pid_t> busy_;
 };
 
 TEST_P(KeptPageTest, IsSaidHungOnlyWhenItCouldRun) {
@@ -378,8 +392,21 @@ TEST_P(KeptPageTest, IsSaidHungOnlyWhenItCouldRun) {
     EXPECT_TRUE(WaitFor(watch_status, kNoBound));
     Click(toolbar().main_part(4));
     EXPECT_TRUE(WaitFor([&] { return !Running(page); })) << "the stopped process still runs";
+  } else if (GetParam().kept == Kept::kSpins) {
+    // A fifth of a processor at most: 3 s of it would take 15 s or more.
+    Confine(page, StartBusyLoops(4), true);
+    const long long ran = SchedulerNs(page).first;
+    RunScript(1, "setTimeout(() => { while (true) {} }, 0); ''");
+    EXPECT_TRUE(WaitFor(watch_status, kNoBound));
+    const long long spun_ms = (SchedulerNs(page).first - ran) / 1000000;
+    EXPECT_LT(spun_ms, 2000) << "said hung only once it had spun for " << spun_ms
+                             << " ms of a processor";
+    Click(toolbar().main_part(4));
+    EXPECT_TRUE(WaitFor([&] { return !Running(page); }, kNoBound))
+        << "the spinning process still runs";
+    StopBusyLoops();
   } else {
-    Confine(page, StartBusyLoop());
+    Confine(page, StartBusyLoops(1));
     // Longer than a ping's wait for its answer, twice over, spent waiting
     // for the processor: its answers come late.
     constexpr long long kWaitNs =
@@ -393,8 +420,7 @@ TEST_P(KeptPageTest, IsSaidHungOnlyWhenItCouldRun) {
     const long long asked = WaitedNs(page);
     WaitFor([&] { return watch_status() || WaitedNs(page) - asked >= kWaitNs; }, kNoBound);
     EXPECT_FALSE(said_hung) << "said hung after 刷新 while it waited its turn";
-    kill(busy_, SIGKILL);
-    waitpid(std::exchange(busy_, 0), nullptr, 0);
+    StopBusyLoops();
     Confine(page, std::nullopt);
     EXPECT_TRUE(WaitFor([&] { return server_.RequestCount("/home") == requests + 1; }, kNoBound));
     EXPECT_TRUE(Running(page)) << "刷新 ended a process that answered in its turn";
@@ -406,7 +432,8 @@ TEST_P(KeptPageTest, IsSaidHungOnlyWhenItCouldRun) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptPageTest,
                          ::testing::Values(KeptCase{"Stopped", Kept::kStopped},
-                                           KeptCase{"WaitsItsTurn", Kept::kWaitsItsTurn}),
+                                           KeptCase{"WaitsItsTurn", Kept::kWaitsItsTurn},
+                                           KeptCase{"SpinsOnABusyProcessor", Kept::kSpins}),
                          [](const ::testing::TestParamInfo<KeptCase>& param) {
                            return std::string(param.param.name);
                          });

@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace tavern::gtk {
@@ -26,11 +25,19 @@ class CouldRunClock {
   // run; the time on the wall clock where no thread can be read (gone, or
   // none given).
   gint64 ElapsedUs() const;
+  // The time since Start, in µs, that the thread with the least of it spent
+  // on a processor; 0 where no thread can be read.
+  gint64 RanUs() const;
 
  private:
+  struct AtStart {
+    pid_t pid;
+    std::int64_t waited_ns;
+    std::int64_t ran_ns;
+  };
   gint64 started_ = 0;
-  // Each thread's process and its time waited at the start.
-  std::vector<std::pair<pid_t, std::int64_t>> waited_at_start_;
+  // Each thread's process and its times at the start.
+  std::vector<AtStart> at_start_;
 };
 
 }  // namespace tavern::gtk

@@ -149,6 +149,11 @@ void ResponsivenessWatch::UpdateProcess(guint64 process) {
 void ResponsivenessWatch::Ask(std::function<void(bool responsive)> answered) {
   asked_ = std::move(answered);
   if (!responsive()) {
+    // Said to spin: the ping's own deadline decides.
+    if (said_spinning_ && !engine_unresponsive_ && ping_ != nullptr && !deadline_passed_) {
+      if (deadline_ == 0) ArmDeadline(RemainingMs());
+      return;
+    }
     TellAsked();
     return;
   }
@@ -175,6 +180,7 @@ bool ResponsivenessWatch::Ping() {
   // start one.
   if (webkit_web_view_get_uri(view_) == nullptr) return false;
   ping_ = g_cancellable_new();
+  deadline_passed_ = false;
   previous_clock_ = clock_;
   clock_.Start(ThreadsToWatch());
   ping_sent_ = clock_.started();
@@ -229,16 +235,25 @@ void ResponsivenessWatch::CancelPing() {
   g_clear_object(&ping_);
 }
 
-void ResponsivenessWatch::Overdue() {
-  overdue_ = true;
-  overdue_ping_sent_ = ping_sent_;
-  if (process_ == 0) {
-    Update();
-  } else {
-    HungProcesses().emplace(process_, ping_sent_);
-    UpdateProcess(process_);
+bool ResponsivenessWatch::Spinning() const {
+  return g_get_monotonic_time() - ping_sent_ >= gint64{kAnswerWithinMs} * 1000 &&
+         clock_.RanUs() >= gint64{kSpinningMs} * 1000;
+}
+
+void ResponsivenessWatch::Overdue(bool deadline_passed) {
+  deadline_passed_ = deadline_passed_ || deadline_passed;
+  said_spinning_ = !deadline_passed_;
+  if (!overdue_ || overdue_ping_sent_ != ping_sent_) {
+    overdue_ = true;
+    overdue_ping_sent_ = ping_sent_;
+    if (process_ == 0) {
+      Update();
+    } else {
+      HungProcesses().emplace(process_, ping_sent_);
+      UpdateProcess(process_);
+    }
   }
-  TellAsked();
+  if (deadline_passed_) TellAsked();
 }
 
 bool ResponsivenessWatch::Stale(guint64 process) const {
@@ -252,6 +267,7 @@ bool ResponsivenessWatch::Stale(guint64 process) const {
 
 void ResponsivenessWatch::Answered(guint64 process) {
   overdue_ = false;
+  said_spinning_ = false;
   engine_unresponsive_ = false;
   if (process == 0) {
     Update();
@@ -273,6 +289,7 @@ void ResponsivenessWatch::ProcessEnded() {
   clock_.Reset();
   previous_clock_.Reset();
   overdue_ = false;
+  said_spinning_ = false;
   engine_unresponsive_ = webkit_web_view_get_is_web_process_responsive(view_) == FALSE;
   CancelPing();
   StopTimers();
@@ -358,8 +375,14 @@ gboolean ResponsivenessWatch::OnDeadline(gpointer data) {
   auto* watch = static_cast<ResponsivenessWatch*>(data);
   const unsigned remaining_ms = watch->RemainingMs();
   if (remaining_ms > 0) {
-    // The process waited for a processor meanwhile: it has that much longer.
-    watch->deadline_ = g_timeout_add(remaining_ms, OnDeadline, watch);
+    const bool said = watch->overdue_ && watch->overdue_ping_sent_ == watch->ping_sent_;
+    if (!said && watch->Spinning()) watch->Overdue(false);
+    // The process waited for a processor meanwhile: it has that much longer,
+    // and until it is said hung, its spinning is looked at again soon.
+    constexpr unsigned kSpinLookMs = 250;
+    const bool spin_said = watch->overdue_ && watch->overdue_ping_sent_ == watch->ping_sent_;
+    watch->deadline_ = g_timeout_add(spin_said ? remaining_ms : std::min(remaining_ms, kSpinLookMs),
+                                     OnDeadline, watch);
   } else {
     // An answer that came meanwhile but waits in this program's own queue
     // (its thread starved too) goes first.
@@ -371,7 +394,7 @@ gboolean ResponsivenessWatch::OnDeadline(gpointer data) {
 gboolean ResponsivenessWatch::OnDeadlinePassed(gpointer data) {
   auto* watch = static_cast<ResponsivenessWatch*>(data);
   watch->deadline_ = 0;
-  watch->Overdue();
+  watch->Overdue(true);
   return G_SOURCE_REMOVE;
 }
 

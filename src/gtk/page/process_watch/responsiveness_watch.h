@@ -20,7 +20,11 @@ inline constexpr const char* kUnresponsivePageText = "页面无响应";
 // left unanswered for kAnswerWithinMs means hung. That time counts from when
 // the process's main thread could run: on a busy machine the time it waits
 // for a processor is left out, so a page that only waits its turn is not
-// hung, while one that spins, or is stopped or blocked, is (CouldRunClock).
+// hung, while one that is stopped or blocked is (CouldRunClock). One that
+// spins is said hung sooner: once the ping has waited kAnswerWithinMs on
+// the wall clock while the thread spent kSpinningMs of it on a processor,
+// which a page that waits its turn needs only to answer; a question (刷新)
+// then still waits for the ping's own deadline before the process ends.
 // The engine's word is believed only when the same holds over its last
 // kAnswerWithinMs. Either way a hang stays
 // until a ping sent since it began is answered or the process ends,
@@ -29,8 +33,9 @@ inline constexpr const char* kUnresponsivePageText = "页面无响应";
 // A hang belongs to the process: every view of that process is hung.
 class ResponsivenessWatch {
  public:
-  static constexpr unsigned kPingEveryMs = 2000;
+  static constexpr unsigned kPingEveryMs = 1500;
   static constexpr unsigned kAnswerWithinMs = 3000;
+  static constexpr unsigned kSpinningMs = 200;
 
   // `changed` hears when the view's process stops or starts answering;
   // `shown_while_hung` when the view comes on screen while it does not
@@ -50,7 +55,8 @@ class ResponsivenessWatch {
   void SetWaitingForMember(bool waiting);
   // Tells `answered` whether the process answers now: at once when it is
   // known to hang or the view has no page, else by the ping under way or a
-  // new one (answered, or overdue after kAnswerWithinMs), on screen or not.
+  // new one (answered, or overdue after kAnswerWithinMs of could-run time),
+  // on screen or not.
   // A later question replaces one still waiting; none is told once the
   // process has ended.
   void Ask(std::function<void(bool responsive)> answered);
@@ -85,8 +91,12 @@ class ResponsivenessWatch {
   bool CouldRunLately() const;
   void StopTimers();
   void CancelPing();
-  // The ping went unanswered for too long.
-  void Overdue();
+  // Whether the ping under way has waited kAnswerWithinMs on the wall clock
+  // while its thread spent kSpinningMs on a processor.
+  bool Spinning() const;
+  // The ping went unanswered for too long: for its whole deadline or, short
+  // of it, while the page spun.
+  void Overdue(bool deadline_passed);
   // Whether the answer of the ping that went, from `process`, may predate
   // a hang said since: it then ends nothing.
   bool Stale(guint64 process) const;
@@ -121,6 +131,10 @@ class ResponsivenessWatch {
   gint64 engine_said_hung_ = 0;
   // Whether this view's own ping went unanswered (its process unknown).
   bool overdue_ = false;
+  // Whether that was said of a page that spun, before its deadline passed.
+  bool said_spinning_ = false;
+  // Whether the deadline of the ping under way has passed.
+  bool deadline_passed_ = false;
   // When the ping that went unanswered went.
   gint64 overdue_ping_sent_ = 0;
   bool told_responsive_ = true;
