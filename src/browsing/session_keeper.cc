@@ -51,6 +51,16 @@ void SessionKeeper::Start() {
   }
   platform_.AddExitRoutine([this] { End(); });
   platform_.SetSessionCookiesHeard([this] { Changed(); });
+  // A member who could act in the run was not caught in a crash at start.
+  platform_.SetMemberInputHeard([this, alive = alive_] {
+    if (*alive) MarkLived();
+  });
+}
+
+void SessionKeeper::MarkLived() {
+  if (!folder_ || marked_lived_) return;
+  folder_->MarkLived();
+  marked_lived_ = true;
 }
 
 void SessionKeeper::Changed() {
@@ -73,10 +83,7 @@ void SessionKeeper::WriteNow() {
   if (!folder_->Write(bytes)) return;
   last_written_ = std::move(bytes);
   last_write_ms_ = platform_.NowMilliseconds();
-  if (!marked_lived_ && *last_write_ms_ - started_ms_ >= kSoonMilliseconds) {
-    folder_->MarkLived();
-    marked_lived_ = true;
-  }
+  if (*last_write_ms_ - started_ms_ >= kSoonMilliseconds) MarkLived();
 }
 
 void SessionKeeper::Flush() {

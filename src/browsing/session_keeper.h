@@ -30,7 +30,8 @@ class SessionKeeper {
   static constexpr int kSettleMilliseconds = 1000;
   static constexpr int kLeastMillisecondsBetweenWrites = 5000;
   // A run that ends unplanned sooner than this after its start (before a
-  // write of its session this late) ended soon.
+  // write of its session this late), the member having pressed no key and
+  // clicked nowhere in it, ended soon.
   static constexpr int kSoonMilliseconds = 60'000;
   // After this many runs in a row that ended soon, their pages are offered
   // as a normal end's are instead of loaded again: they may be what ends it.
@@ -77,6 +78,8 @@ class SessionKeeper {
 
  private:
   void End();
+  // Marks this run's lock: it lived past its start.
+  void MarkLived();
 
   WindowPlatform& platform_;
   std::function<BrowserWindow*()> window_;

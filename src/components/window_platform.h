@@ -89,6 +89,9 @@ class WindowPlatform {
   virtual std::string SessionCookies() = 0;
   // Has `changed` called whenever SessionCookies may have changed; once.
   virtual void SetSessionCookiesHeard(std::function<void()> changed) = 0;
+  // Has `heard` called once, at the member's first key press or click in a
+  // window of the program after the call.
+  virtual void SetMemberInputHeard(std::function<void()> heard) = 0;
   // Gives the engine back `cookies` (SessionCookies of ended runs) before
   // any page asks for anything, then calls `then`, at once when `cookies`
   // is empty, and also when they cannot be read or put back.

@@ -24,6 +24,7 @@
 #include "gtk/page/session_cookies.h"
 #include "gtk/tab_strip/tab_strip_component.h"
 #include "gtk/toolbar/toolbar_component.h"
+#include "gtk/window/first_member_input.h"
 #include "storage/atomic_file.h"
 
 namespace tavern::gtk {
@@ -188,6 +189,10 @@ std::string GtkPlatform::SessionCookies() { return pages_ ? SessionCookiesText()
 
 void GtkPlatform::SetSessionCookiesHeard(std::function<void()> changed) {
   if (have_display_ && pages_) HearSessionCookies(std::move(changed));
+}
+
+void GtkPlatform::SetMemberInputHeard(std::function<void()> heard) {
+  if (have_display_) HearFirstMemberInput(std::move(heard));
 }
 
 void GtkPlatform::PutBackSessionCookies(std::string_view cookies, std::function<void()> then) {

@@ -54,6 +54,7 @@ class GtkPlatform : public WindowPlatform {
   void StartPageEarly(std::string_view address) override;
   std::string SessionCookies() override;
   void SetSessionCookiesHeard(std::function<void()> changed) override;
+  void SetMemberInputHeard(std::function<void()> heard) override;
   void PutBackSessionCookies(std::string_view cookies, std::function<void()> then) override;
   void DestroyComponent(ComponentRef ref) override;
   void BringToTop(ComponentRef ref) override;

@@ -218,5 +218,15 @@ TEST_F(RunsEndedSoon, ARunMarksItsLockOnceAWriteComesLateEnough) {
   EXPECT_EQ(std::filesystem::file_size(lock), 1u);
 }
 
+TEST_F(RunsEndedSoon, ARunMarksItsLockAtTheMembersFirstKeyOrClick) {
+  Start();
+  const std::string lock =
+      program_.session().session_path().substr(0, program_.session().session_path().size() - 8) +
+      ".lock";
+  EXPECT_EQ(std::filesystem::file_size(lock), 0u);
+  platform_.MemberInput();
+  EXPECT_EQ(std::filesystem::file_size(lock), 1u) << "the member could act: no crash at start";
+}
+
 }  // namespace
 }  // namespace tavern

@@ -244,35 +244,38 @@ class Session(unittest.TestCase):
 
     def test_runs_that_end_soon_after_their_start_stop_bringing_pages_back(self):
         """A page that ends the program soon after each start would end it at
-        every start: after two such runs in a row their pages are offered."""
+        every start: after two such runs in a row, in which the member had no
+        time to press a key, their pages are offered."""
         first = self.start()
+        # The member used this run: its end was no crash at its start.
         self.open_three_pages(first)
         kill_with(signal.SIGSEGV)(self, first)
+        for run in ("second", "third"):
+            self.site.requests.clear()
+            again = self.start()
+            self.assertTrue(self.site.wait_for("/a2"),
+                            "the %s run did not bring /a2 back by itself" % run)
+            own = os.path.join(self.state, "run-%d-" % again.process.pid)
+
+            def kept_again():
+                for name in self.sessions():
+                    if name.startswith(own):
+                        with open(name, "rb") as f:
+                            return self.site.url("/a2").encode() in f.read()
+                return False
+            self.assertTrue(wait_until(kept_again), "the %s run did not keep its pages" % run)
+            kill_with(signal.SIGSEGV)(self, again)
         self.site.requests.clear()
 
-        second = self.start()
-        self.assertTrue(self.site.wait_for("/a2"), "after one run ended soon, /a2 did not come back")
-        own = os.path.join(self.state, "run-%d-" % second.process.pid)
-
-        def second_kept():
-            for name in self.sessions():
-                if name.startswith(own):
-                    with open(name, "rb") as f:
-                        return self.site.url("/a2").encode() in f.read()
-            return False
-        self.assertTrue(wait_until(second_kept), "the second run did not keep its pages")
-        kill_with(signal.SIGSEGV)(self, second)
-        self.site.requests.clear()
-
-        third = self.start()
+        last = self.start()
         self.assertTrue(self.site.wait_for("/home"), "the home page was not asked for")
-        third.key("F5")
+        last.key("F5")
         self.assertTrue(wait_until(lambda: self.site.count("/home") == 2))
         self.assertEqual([r for r in self.site.requests if r not in ("/home", "/loaded/home")],
                          [], "after two runs that ended soon, their pages came back by themselves")
-        third.key("ctrl+shift+t")
+        last.key("ctrl+shift+t")
         self.assertTrue(self.site.wait_for("/a2"), "the pages offered did not come back when asked")
-        escape(self, third)
+        escape(self, last)
 
     def test_two_programs_each_keep_their_own_session(self):
         first = self.start()

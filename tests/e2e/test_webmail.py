@@ -1,9 +1,9 @@
 """A member half-way through a mail in a real web mail (Roundcube over
 Dovecot, both on 127.0.0.1) loses nothing when the program is killed: it
 comes back logged in, on the compose page, with the subject and the body as
-typed, ten times in a row (from the second, as runs that end soon after
-their start, offered and taken back with Ctrl+Shift+T). Logged out, Back
-shows no mail of the member's:
+typed, ten times in a row, the member adding a line after each (a run the
+member typed in was no crash at its start: its pages come back, not offered).
+Logged out, Back shows no mail of the member's:
 the mail page is asked for again and the server answers with its login.
 
 What the page shows is read as a screen reader reads it, through the
@@ -28,10 +28,6 @@ import webmail
 
 PROGRAM = None
 KILLS = 10
-# From the second run in a row that ended within a minute of its start, the
-# start offers the pages instead of loading them (they may be what ends
-# it): the member takes them back with Ctrl+Shift+T.
-KILLS_BEFORE_OFFER = 2
 SUBJECTS = [("Guild meeting on Friday", "Ada <ada@guild.test>"),
             ("Raid loot list", "Bo <bo@guild.test>")]
 MAIL_SUBJECT = "Tavern night plans"
@@ -300,9 +296,10 @@ class WebMailAfterAKill(unittest.TestCase):
         print("  logged in after %.1f s, mail typed after %.1f s more"
               % (logged_in - began, typed - logged_in), file=sys.stderr, flush=True)
 
+        lines = list(MAIL_BODY)
         for kill in range(1, KILLS + 1):
             started = time.monotonic()
-            self.assertTrue(wait_until(self.kept(MAIL_SUBJECT, *MAIL_BODY), timeout=30),
+            self.assertTrue(wait_until(self.kept(MAIL_SUBJECT, *lines), timeout=30),
                             "kill %d: the session file did not come to hold the mail: %s"
                             % (kill, self.typed_text_kept()))
             program.process.send_signal(signal.SIGKILL)
@@ -311,18 +308,12 @@ class WebMailAfterAKill(unittest.TestCase):
             asked = len(self.mail.answers())
 
             program, screen = self.start()
-            offered = kill >= KILLS_BEFORE_OFFER
-            if offered:
-                # The home page alone, logged in: the Inbox, whose list comes last.
-                self.wait_answered("_action=getunread", asked)
-                screen.wait_document(INBOX_TITLE)
-                program.key("ctrl+shift+t")
             self.wait_answered("_action=compose", asked)
             screen.wait_document(COMPOSE_TITLE)
             subject = screen.in_page(COMPOSE_TITLE, entry_named("Subject"))
             body = screen.in_page(COMPOSE_TITLE, entry_named("Message Body"))
             self.assertTrue(wait_until(lambda: text_of(subject) == MAIL_SUBJECT
-                                       and text_of(body) == "\n".join(MAIL_BODY)),
+                                       and text_of(body) == "\n".join(lines)),
                             "kill %d: the mail came back as %r / %r"
                             % (kill, text_of(subject), text_of(body)))
             # Every page the web mail answered since the start went to the member logged in.
@@ -330,9 +321,17 @@ class WebMailAfterAKill(unittest.TestCase):
             self.assertIn("_action=compose", " ".join(request for request, _ in since))
             self.assertEqual([request for request, logged_in in since if not logged_in], [],
                              "kill %d: the web mail answered a member logged out" % kill)
-            print("  kill %2d: compose back%s, logged in, subject and body as typed (%.1f s)"
-                  % (kill, " (offered, Ctrl+Shift+T)" if offered else "",
-                     time.monotonic() - started), file=sys.stderr, flush=True)
+            print("  kill %2d: compose back, logged in, subject and body as typed (%.1f s)"
+                  % (kill, time.monotonic() - started), file=sys.stderr, flush=True)
+            if kill < KILLS:
+                # The member goes on writing.
+                screen.click_into(body)
+                program.key("ctrl+End")
+                program.key("Return")
+                lines.append("Line %d of the mail." % (len(lines) + 1))
+                program.type(lines[-1])
+                self.assertTrue(wait_until(lambda: text_of(body) == "\n".join(lines)),
+                                "kill %d: the line was not typed: %r" % (kill, text_of(body)))
 
         # Back to the Inbox, and log out there.
         program.key("alt+Left")

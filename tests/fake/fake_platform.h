@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/event_sources.h"
@@ -59,6 +60,13 @@ class FakePlatform : public WindowPlatform {
   std::string SessionCookies() override { return session_cookies; }
   void SetSessionCookiesHeard(std::function<void()> changed) override {
     cookies_heard_ = std::move(changed);
+  }
+  void SetMemberInputHeard(std::function<void()> heard) override {
+    member_input_heard_ = std::move(heard);
+  }
+  // The member presses a key or clicks: SetMemberInputHeard's call, once.
+  void MemberInput() {
+    if (auto heard = std::exchange(member_input_heard_, nullptr)) heard();
   }
   // Logs "cookies back TEXT" for cookies not empty; see hold_cookies_put_back.
   void PutBackSessionCookies(std::string_view cookies, std::function<void()> then) override;
@@ -286,6 +294,7 @@ class FakePlatform : public WindowPlatform {
   };
   std::map<int, Timer> timers_;
   std::function<void()> cookies_heard_;
+  std::function<void()> member_input_heard_;
   std::function<void(bool)> memory_pressure_heard_;
   std::function<void()> cookies_put_back_;
   int next_timer_id_ = 1;
