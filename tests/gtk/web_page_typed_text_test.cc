@@ -348,6 +348,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "my title", "my post", "input title,change title,input post,change post"}),
     [](const ::testing::TestParamInfo<RefillCase>& test) { return test.param.name; });
 
+// A field already back when the refill comes (the engine restores a page's
+// fields with its history) still holds the member's text: typing into
+// another field keeps both.
+TEST_F(TypedTextTest, AFieldAlreadyBackStaysKeptWhenTheMemberTypesElsewhere) {
+  const std::string saved = SavedTitleAndPost();
+  body_ = FormPage(
+      "<form><input id=\"title\" name=\"title\"><textarea id=\"post\" name=\"post\">"
+      "</textarea></form><script>document.getElementById('title').value = 'my title'</script>");
+  TypedPage page;
+  page.typed().RefillWhenLoaded(saved);
+  ASSERT_TRUE(page.Load(server_.Url("/form")));
+  ASSERT_TRUE(WaitUntil([&] { return page.Value("post") == "my post"; })) << saved;
+  ASSERT_TRUE(page.Type("post", " and more"));
+  ASSERT_TRUE(page.WaitForSaved("my post and more")) << page.typed().Saved();
+  EXPECT_NE(page.typed().Saved().find(TypedPage::Kept("my title")), std::string::npos)
+      << page.typed().Saved();
+}
+
 struct WaitCase {
   const char* name;
   // Loaded first: its path and body.

@@ -198,10 +198,17 @@ constexpr const char* kScript = R"js(
       const field = find(entry, fields, forms);
       if (field === null || kindOf(field) !== entry.kind || field.name !== entry.name) continue;
       ++found;
+      if (total + entry.value.length > kMaxPageChars) continue;
+      // Already back (the engine restores a page's fields with its history):
+      // still the member's text, kept with what they type next.
+      if (field.value === entry.value) {
+        total += entry.value.length;
+        typed.add(field);
+        continue;
+      }
       // A field that holds other text than its document's own was filled
       // by the page itself.
-      if (field.value !== field.defaultValue || field.value === entry.value) continue;
-      if (total + entry.value.length > kMaxPageChars) continue;
+      if (field.value !== field.defaultValue) continue;
       total += entry.value.length;
       typed.add(field);
       refilled.set(field, entry.value);
