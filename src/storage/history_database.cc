@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace tavern {
@@ -91,6 +92,11 @@ Database OpenAndRead(const std::string& path, std::vector<HistoryRow>& rows) {
     return nullptr;
   }
   check.reset();
+  const std::string prune =
+      "DELETE FROM pages WHERE address IN (SELECT address FROM pages"
+      " ORDER BY last_visit DESC, visits DESC, address LIMIT -1 OFFSET " +
+      std::to_string(HistoryDatabase::kMostPages) + ")";
+  if (!Execute(database.get(), prune.c_str())) return nullptr;
   Statement select =
       Prepare(database.get(), "SELECT address, title, visits, last_visit FROM pages");
   if (!select) return nullptr;

@@ -27,6 +27,10 @@ struct HistoryRow {
 // history starts anew.
 class HistoryDatabase {
  public:
+  // At the start, the pages least recently visited beyond this many leave
+  // the file: the history stays quick to read and to search.
+  static constexpr int kMostPages = 50'000;
+
   // Starts reading `path` on the database's thread, making its folder (0700)
   // where missing.
   explicit HistoryDatabase(std::string path);

@@ -62,6 +62,23 @@ TEST_F(HistoryDatabaseTest, RowsPutAreReadAtTheNextStartPrivately) {
   EXPECT_EQ(ModeOf(folder_ + "/data/tavern-browser"), 0700);
 }
 
+TEST_F(HistoryDatabaseTest, ThePagesLeastRecentlyVisitedBeyondTheMostGoAtTheStart) {
+  {
+    HistoryDatabase database(path_);
+    // Visited in turn, the first oldest; two more than the history keeps.
+    for (int k = 0; k < HistoryDatabase::kMostPages + 2; ++k) {
+      database.Put({"http://guild.example.org/" + std::to_string(k), "", 1, 1000 + k});
+    }
+  }
+  const std::vector<HistoryRow> rows = RowsOf(path_);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(HistoryDatabase::kMostPages));
+  for (const HistoryRow& row : rows) {
+    EXPECT_GE(row.last_visit, 1002) << row.address << " was among the oldest";
+  }
+  // The file itself holds no more than it gave.
+  EXPECT_EQ(RowsOf(path_).size(), static_cast<std::size_t>(HistoryDatabase::kMostPages));
+}
+
 TEST_F(HistoryDatabaseTest, AFileThatIsNoHistoryIsSetAsideAndANewOneStarts) {
   struct Broken {
     std::string name;
