@@ -62,9 +62,13 @@ def run(arguments, server, order, run_number, figures, progress):
                 continue
             progress("run %d/%d  %-16s %d sites, then %g minutes with one shown" % (
                 run_number, arguments.runs, program.name, arguments.tabs, arguments.sleep_wait))
-            figures[program.name]["sleep"] = sleep_session(
-                program, server, arguments.tabs, arguments.sleep_wait * 60,
-                arguments.sleep_minutes)
+            # A column that fails reads n/a: the others' minutes are not lost.
+            try:
+                figures[program.name]["sleep"] = sleep_session(
+                    program, server, arguments.tabs, arguments.sleep_wait * 60,
+                    arguments.sleep_minutes)
+            except (RuntimeError, TimeoutError) as error:
+                progress("           %-16s failed: %s" % (program.name, error))
     if "restore" in arguments.measures:
         for program in order:
             if isinstance(program, programs.Tavern):
@@ -186,6 +190,9 @@ def one_line(figures):
             taken["opened"]["pss"], taken["after"]["pss"]))
         if taken["after"]["pages"] is not None:
             parts.append("%d page processes at the end" % taken["after"]["pages"])
+        parts.append("weighed at " + " ".join(
+            "%.0fs:%.0f%s" % (seconds, pss, "" if pages is None else "/%d" % pages)
+            for seconds, pss, pages in taken["timeline"]))
     if "restore" in figures:
         taken = figures["restore"]
         parts.append("restore %.0f ms, PSS %.0f MiB, %d loads" % (
