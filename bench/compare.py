@@ -1,9 +1,10 @@
 """Tavern Browser against a bare WebKitGTK program, side by side in one run.
 
 Usage (under an X display; scripts/bench builds and gives it one):
-  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu,games]
+  python3 bench/compare.py [--runs N]
+                           [--measures startup,tabs,memory,sites,cpu,games,sleep,restore]
                            [--tabs N] [--peers] [--sandboxed-bare] [--tavern PATH]
-                           [--bare PATH]
+                           [--bare PATH] [--sleep-wait MINUTES] [--sleep-minutes N]
 
 The programs take turns, run after run (A B C, then C B A, ...), on pages
 served here on 127.0.0.1 (one site) and 127.0.0.2 to 127.0.0.21 (twenty
@@ -30,10 +31,11 @@ import games
 import peers
 import programs
 import sessions
+import sleep_rows
 from pages import SITES, PageServer
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games")
+MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games", "sleep", "restore")
 # Figures shown with a decimal, by unit.
 DECIMAL_UNITS = ("fps", "ms/frame")
 
@@ -51,14 +53,16 @@ def parse_arguments():
                              "sandbox, as the browser's are")
     parser.add_argument("--tavern", default=os.path.join(ROOT, "build/release/tavern-browser"))
     parser.add_argument("--bare", default=os.path.join(ROOT, "build/release/bench/bare_engine"))
+    sleep_rows.add_arguments(parser)
     arguments = parser.parse_args()
+    sleep_rows.check_arguments(parser, arguments)
     arguments.measures = [m.strip() for m in arguments.measures.split(",") if m.strip()]
     unknown = [m for m in arguments.measures if m not in MEASURES]
     if unknown or not arguments.measures:
         parser.error("unknown measure %s; choose from %s" % (unknown, ", ".join(MEASURES)))
     if arguments.runs < 1 or arguments.tabs < 1:
         parser.error("--runs and --tabs must be at least 1")
-    if "sites" in arguments.measures and arguments.tabs > SITES - 1:
+    if set(arguments.measures) & {"sites", "sleep", "restore"} and arguments.tabs > SITES - 1:
         parser.error("the session of many sites opens at most %d tabs" % (SITES - 1))
     for path in (arguments.tavern, arguments.bare):
         if not os.access(path, os.X_OK):
@@ -82,7 +86,9 @@ def run_all(arguments, server, programs_run):
     results = {program.name: [] for program in programs_run}
     with_tabs = "tabs" in arguments.measures
     with_memory = "memory" in arguments.measures
-    first_group = with_tabs or with_memory or "startup" in arguments.measures
+    # The restore's goal is reckoned from the start-up of the same run.
+    first_group = with_tabs or with_memory or "startup" in arguments.measures or \
+        "restore" in arguments.measures
     # An unrecorded start of each first, so all find their files in the cache.
     for program in programs_run:
         sessions.tabs_session(program, server, arguments.tabs, False, False)
@@ -114,6 +120,7 @@ def run_all(arguments, server, programs_run):
                     progress("run %d/%d  %-16s %s" % (run, arguments.runs, program.name,
                                                       game.title))
                     figures[program.name].update(sessions.game_session(program, server, game))
+        sleep_rows.run(arguments, server, order, run, figures, progress)
         for name, taken in figures.items():
             results[name].append(taken)
             progress("           %-16s %s" % (name, one_line(taken)))
@@ -142,6 +149,7 @@ def one_line(figures):
             else:
                 parts.append("%s %.1f fps %.1f ms/frame" % (game.key, taken["fps"],
                                                             taken["cpu per frame"]))
+    parts += sleep_rows.one_line(figures)
     return ", ".join(parts)
 
 
@@ -164,8 +172,7 @@ def rows(arguments, results):
 
     n = arguments.tabs
     table = []
-    if "startup" in arguments.measures or "tabs" in arguments.measures or \
-            "memory" in arguments.measures:
+    if set(arguments.measures) & {"startup", "tabs", "memory", "restore"}:
         table.append(row("start-up: spawn to first page's load", "ms",
                          lambda f: f["startup"] * 1000))
     sessions_taken = []
@@ -208,6 +215,7 @@ def rows(arguments, results):
                              goal_at_most_peers(names)))
             table.append(row("  of which Mesa's software rasterizer threads", "ms/frame",
                              lambda f, g=game: f[g.key]["rasterizer per frame"]))
+    table += sleep_rows.rows(arguments, results)
     return table
 
 

@@ -127,14 +127,25 @@ class Tavern(Program):
         super().__init__(environment)
         self.folder = folder
         self.shown_address = None
+        # config.ini's sleep_minutes when set, else none written (the default).
+        self.sleep_minutes = None
+        # The next start finds the pages the last run kept, as after a crash.
+        self.keep_session = False
+
+    @property
+    def state_folder(self):
+        return os.path.join(self.folder.home, "state", "tavern-browser")
 
     def command(self, first_address, new_tab_addresses):
         # The home page comes from config.ini beside the program.
-        self.folder.write_config(gbk_config(first_address))
+        config = gbk_config(first_address)
+        if self.sleep_minutes is not None:
+            config += ("[内存]\r\nsleep_minutes=%d\r\n" % self.sleep_minutes).encode("gbk")
+        self.folder.write_config(config)
         # Each start is as after a normal end: the runs the benchmark ends
         # with a kill would otherwise bring their pages back at the next.
-        shutil.rmtree(os.path.join(self.folder.home, "state", "tavern-browser"),
-                      ignore_errors=True)
+        if not self.keep_session:
+            shutil.rmtree(self.state_folder, ignore_errors=True)
         self.shown_address = first_address
         return [self.folder.program]
 
