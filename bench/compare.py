@@ -1,7 +1,7 @@
 """Tavern Browser against a bare WebKitGTK program, side by side in one run.
 
 Usage (under an X display; scripts/bench builds and gives it one):
-  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu,games]
+  python3 bench/compare.py [--runs N] [--measures startup,tabs,memory,sites,cpu,games,behind]
                            [--tabs N] [--peers] [--sandboxed-bare] [--tavern PATH]
                            [--bare PATH]
 
@@ -11,7 +11,8 @@ more): the browser, the bare program drawing as it does for any user, the
 bare program drawing on the CPU as the browser does, with --sandboxed-bare
 that one with its pages in the engine's sandbox too, and, with --peers, GNOME
 Web, Firefox ESR and Chromium (bench/peers.py). The games (bench/games.py)
-are fetched from the npm registry on their first run. For each measure it prints
+are fetched from the npm registry on their first run; `behind`
+(bench/busy_behind.py): a game with busy pages behind, a minimised window. For each measure it prints
 the median, the least and the greatest of each program's runs and the ratios
 of the medians, Tavern over each other. See bench/README.md for what each
 measure is and how it is taken.
@@ -26,6 +27,8 @@ import statistics
 import subprocess
 import sys
 
+import busy_behind
+import busy_pages
 import games
 import peers
 import programs
@@ -33,9 +36,9 @@ import sessions
 from pages import SITES, PageServer
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games")
+MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games", "behind")
 # Figures shown with a decimal, by unit.
-DECIMAL_UNITS = ("fps", "ms/frame")
+DECIMAL_UNITS = ("fps", "ms/frame", "%")
 
 
 def parse_arguments():
@@ -114,6 +117,10 @@ def run_all(arguments, server, programs_run):
                     progress("run %d/%d  %-16s %s" % (run, arguments.runs, program.name,
                                                       game.title))
                     figures[program.name].update(sessions.game_session(program, server, game))
+        if "behind" in arguments.measures:
+            for program in order:
+                figures[program.name].update(busy_behind.run(program, server, lambda what: progress(
+                    "run %d/%d  %-16s %s" % (run, arguments.runs, program.name, what))))
         for name, taken in figures.items():
             results[name].append(taken)
             progress("           %-16s %s" % (name, one_line(taken)))
@@ -142,6 +149,8 @@ def one_line(figures):
             else:
                 parts.append("%s %.1f fps %.1f ms/frame" % (game.key, taken["fps"],
                                                             taken["cpu per frame"]))
+    if "behind alone" in figures:
+        parts.append(busy_behind.one_line(figures))
     return ", ".join(parts)
 
 
@@ -208,6 +217,8 @@ def rows(arguments, results):
                              goal_at_most_peers(names)))
             table.append(row("  of which Mesa's software rasterizer threads", "ms/frame",
                              lambda f, g=game: f[g.key]["rasterizer per frame"]))
+    if "behind" in arguments.measures:
+        table += busy_behind.rows(results, short)
     return table
 
 
@@ -353,8 +364,10 @@ def main():
         programs_run += [peer(environment) for peer in peers.PEERS]
     status = 0
     try:
-        if "games" in arguments.measures:
+        if "games" in arguments.measures or "behind" in arguments.measures:
             games.fetch(progress)
+        if "behind" in arguments.measures:
+            busy_pages.make_clips(progress)
         with PageServer() as server:
             results = run_all(arguments, server, programs_run)
         print_report(arguments, results, load_before)
