@@ -9,7 +9,8 @@ window minimised under Openbox (started for it where no window manager runs).
 
 Alone, under an X display, it weighs each kind of busy page in the browser:
   PYTHONPATH=tests/support:bench python3 bench/busy_behind.py PROGRAM [KIND,...]
-the tree's CPU over 10 s with the page in front, then behind a static page
+(KIND: one of busy_pages.KINDS, or all of them on one page: `all`; each and
+`all` by default), the tree's CPU over 10 s with the page in front, then behind a static page
 (from 3 s after it is covered), then over the 20 s after."""
 
 import subprocess
@@ -98,9 +99,14 @@ def _game_behind_busy(program, server):
 
 
 def _window_manager_running():
+    """Whether a window manager runs: the root window names its check window,
+    and that window is there (the name stays after the manager has gone)."""
     found = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                            capture_output=True, text=True).stdout
-    return "window id" in found
+    if "window id # " not in found:
+        return False
+    check = found.split("window id # ")[1].split()[0]
+    return subprocess.run(["xprop", "-id", check], capture_output=True).returncode == 0
 
 
 def _minimised(program, server):
@@ -206,7 +212,8 @@ def _each_kind(program, server, kind):
     server.reset()
     time.sleep(sessions.QUIET_SECONDS)
     try:
-        program.start(server.url("/busy/" + kind, 2), [server.url("/static")])
+        page = "/busy" if kind == "all" else "/busy/" + kind
+        program.start(server.url(page, 2), [server.url("/static")])
         server.wait_report(1, sessions.START_TIMEOUT, kind, program.alive)
         program.wait_window()
         time.sleep(sessions.CPU_SETTLE_SECONDS)
@@ -227,7 +234,7 @@ def _each_kind(program, server, kind):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    kinds = sys.argv[2].split(",") if len(sys.argv) > 2 else busy_pages.KINDS
+    kinds = sys.argv[2].split(",") if len(sys.argv) > 2 else busy_pages.KINDS + ("all",)
     folder = programs.RunFolder(os.path.abspath(sys.argv[1]))
     busy_pages.make_clips(print)
     try:
