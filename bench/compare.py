@@ -37,6 +37,8 @@ from pages import SITES, PageServer
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games", "behind")
+# `behind` (about 2 minutes a column) only when asked for.
+DEFAULT_MEASURES = MEASURES[:-1]
 # Figures shown with a decimal, by unit.
 DECIMAL_UNITS = ("fps", "ms/frame", "%")
 
@@ -44,8 +46,9 @@ DECIMAL_UNITS = ("fps", "ms/frame", "%")
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=7, help="runs of each program (default 7)")
-    parser.add_argument("--measures", default=",".join(MEASURES),
-                        help="comma-separated subset of %s (default: all)" % ",".join(MEASURES))
+    parser.add_argument("--measures", default=",".join(DEFAULT_MEASURES),
+                        help="comma-separated subset of %s (default: all but behind)"
+                        % ",".join(MEASURES))
     parser.add_argument("--tabs", type=int, default=20, help="tabs to open (default 20)")
     parser.add_argument("--peers", action="store_true",
                         help="also GNOME Web, Firefox ESR and Chromium (installed)")
