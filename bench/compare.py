@@ -2,7 +2,7 @@
 
 Usage (under an X display; scripts/bench builds and gives it one):
   python3 bench/compare.py [--runs N]
-                           [--measures startup,tabs,memory,sites,cpu,games,sleep,restore]
+                           [--measures startup,tabs,memory,sites,cpu,games,sleep,restore,behind]
                            [--tabs N] [--peers] [--sandboxed-bare] [--tavern PATH]
                            [--bare PATH] [--sleep-wait MINUTES] [--sleep-minutes N]
 
@@ -12,7 +12,8 @@ more): the browser, the bare program drawing as it does for any user, the
 bare program drawing on the CPU as the browser does, with --sandboxed-bare
 that one with its pages in the engine's sandbox too, and, with --peers, GNOME
 Web, Firefox ESR and Chromium (bench/peers.py). The games (bench/games.py)
-are fetched from the npm registry on their first run. For each measure it prints
+are fetched from the npm registry on their first run; `behind`
+(bench/busy_behind.py): a game with busy pages behind, a minimised window. For each measure it prints
 the median, the least and the greatest of each program's runs and the ratios
 of the medians, Tavern over each other. See bench/README.md for what each
 measure is and how it is taken.
@@ -27,6 +28,8 @@ import statistics
 import subprocess
 import sys
 
+import busy_behind
+import busy_pages
 import games
 import peers
 import programs
@@ -35,16 +38,20 @@ import sleep_rows
 from pages import SITES, PageServer
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games", "sleep", "restore")
+MEASURES = ("startup", "tabs", "memory", "sites", "cpu", "games", "sleep", "restore", "behind")
+# `sleep` (its minutes a column), `restore` and `behind` (about 2 minutes a
+# column) only when asked for.
+DEFAULT_MEASURES = MEASURES[:-3]
 # Figures shown with a decimal, by unit.
-DECIMAL_UNITS = ("fps", "ms/frame")
+DECIMAL_UNITS = ("fps", "ms/frame", "%")
 
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=7, help="runs of each program (default 7)")
-    parser.add_argument("--measures", default=",".join(MEASURES),
-                        help="comma-separated subset of %s (default: all)" % ",".join(MEASURES))
+    parser.add_argument("--measures", default=",".join(DEFAULT_MEASURES),
+                        help="comma-separated subset of %s (default: all but behind)"
+                        % ",".join(MEASURES))
     parser.add_argument("--tabs", type=int, default=20, help="tabs to open (default 20)")
     parser.add_argument("--peers", action="store_true",
                         help="also GNOME Web, Firefox ESR and Chromium (installed)")
@@ -121,6 +128,10 @@ def run_all(arguments, server, programs_run):
                                                       game.title))
                     figures[program.name].update(sessions.game_session(program, server, game))
         sleep_rows.run(arguments, server, order, run, figures, progress)
+        if "behind" in arguments.measures:
+            for program in order:
+                figures[program.name].update(busy_behind.run(program, server, lambda what: progress(
+                    "run %d/%d  %-16s %s" % (run, arguments.runs, program.name, what))))
         for name, taken in figures.items():
             results[name].append(taken)
             progress("           %-16s %s" % (name, one_line(taken)))
@@ -150,6 +161,8 @@ def one_line(figures):
                 parts.append("%s %.1f fps %.1f ms/frame" % (game.key, taken["fps"],
                                                             taken["cpu per frame"]))
     parts += sleep_rows.one_line(figures)
+    if "behind alone" in figures:
+        parts.append(busy_behind.one_line(figures))
     return ", ".join(parts)
 
 
@@ -216,6 +229,8 @@ def rows(arguments, results):
             table.append(row("  of which Mesa's software rasterizer threads", "ms/frame",
                              lambda f, g=game: f[g.key]["rasterizer per frame"]))
     table += sleep_rows.rows(arguments, results)
+    if "behind" in arguments.measures:
+        table += busy_behind.rows(results, short)
     return table
 
 
@@ -361,8 +376,10 @@ def main():
         programs_run += [peer(environment) for peer in peers.PEERS]
     status = 0
     try:
-        if "games" in arguments.measures:
+        if "games" in arguments.measures or "behind" in arguments.measures:
             games.fetch(progress)
+        if "behind" in arguments.measures:
+            busy_pages.make_clips(progress)
         with PageServer() as server:
             results = run_all(arguments, server, programs_run)
         print_report(arguments, results, load_before)

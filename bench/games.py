@@ -48,7 +48,8 @@ GAMES = (
          "lit_scene.html"),
 )
 
-CONTENT_TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8"}
+CONTENT_TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+                 ".webm": "video/webm"}
 
 
 def _folder(framework):

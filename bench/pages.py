@@ -13,6 +13,7 @@ import threading
 import time
 import urllib.parse
 
+import busy_pages
 import games
 import harness
 
@@ -59,6 +60,7 @@ setInterval(() => {
 </script>''' + _REPORT + '</body></html>'
 
 PAGES = {"/tab": _TAB, "/static": _STATIC, "/animated": _ANIMATED}
+PAGES.update(busy_pages.PAGES)
 
 # Loopback addresses served: 127.0.0.1 and 20 more, one site each.
 SITES = 21
@@ -74,6 +76,8 @@ class PageServer(harness.PageServer):
         self._reports = []  # (monotonic time, tab number)
         self._frame_reports = []  # (monotonic time, {field: value})
         self._files = games.files()
+        self._files.update(busy_pages.files())
+        self._busy_reports = []  # (monotonic time, {field: value})
         # The other sites: the same pages on 127.0.0.2 and up, at the same port.
         port = self.httpd.server_address[1]
         self._other_sites = [
@@ -105,6 +109,11 @@ class PageServer(harness.PageServer):
         if path == "/frames":
             self._note_frames(time.monotonic(), query)
             return "text/plain", b""
+        if path == "/busy-report":
+            with self._lock:
+                self._busy_reports.append(
+                    (time.monotonic(), dict(urllib.parse.parse_qsl(query))))
+            return "text/plain", b""
         if path in PAGES:
             return ("text/html; charset=utf-8",
                     (PAGES[path] % {"n": self._next_number()}).encode("utf-8"))
@@ -119,6 +128,7 @@ class PageServer(harness.PageServer):
             self._served = 0
             self._reports = []
             self._frame_reports = []
+            self._busy_reports = []
 
     def reports(self):
         """How many load reports have arrived since the last reset."""
@@ -157,6 +167,12 @@ class PageServer(harness.PageServer):
         `until`, oldest first, as (arrival, {field: value})."""
         with self._lock:
             return [report for report in self._frame_reports if since <= report[0] <= until]
+
+    def busy_reports(self):
+        """The busy pages' reports since the last reset, oldest first, as
+        (arrival, {field: value})."""
+        with self._lock:
+            return list(self._busy_reports)
 
     def _next_number(self):
         with self._lock:

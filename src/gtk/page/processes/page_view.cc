@@ -2,6 +2,7 @@
 
 #include "gtk/page/processes/engine_context.h"
 #include "gtk/page/processes/page_drawing.h"
+#include "gtk/page/processes/pages_behind.h"
 
 namespace tavern::gtk {
 
@@ -13,6 +14,7 @@ WebKitWebView* NewPageView(WebKitWebView* related) {
       "zoom-text-only", TRUE, "javascript-can-open-windows-automatically", FALSE, "default-charset",
       "GBK", "enable-fullscreen", TRUE, nullptr);
   ChooseDrawing(settings);
+  ThrottlePagesBehind(settings);
   // Media start by themselves only without sound: sound waits for the
   // member's click. It is the engine's default, named so that it stays.
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies(
