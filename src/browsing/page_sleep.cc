@@ -46,11 +46,25 @@ void PageSleep::Start(BrowserWindow& window, int minutes) {
 }
 
 void PageSleep::Check(BrowserWindow& window) {
-  window.platform().StartTimer(kCheckMilliseconds, [this, &window, alive = alive_] {
-    if (!*alive) return;
-    SleepUnseen(window);
-    Check(window);
-  });
+  window.platform().StartTimer(static_cast<int>(NextDueIn(window)),
+                               [this, &window, alive = alive_] {
+                                 if (!*alive) return;
+                                 SleepUnseen(window);
+                                 Check(window);
+                               });
+}
+
+int64_t PageSleep::NextDueIn(BrowserWindow& window) {
+  const int64_t now = window.platform().NowMilliseconds();
+  const ComponentRef shown = CurrentBrowserBox(window);
+  int64_t next = kCheckMilliseconds;
+  // A page past its time that could not sleep (it plays sound) is looked
+  // at again with the others.
+  for (const auto& [id, seen] : last_seen_) {
+    const int64_t due = seen + sleep_after_ms_;
+    if (id != shown.component_id && due > now) next = std::min(next, due - now);
+  }
+  return next;
 }
 
 void PageSleep::Shown(BrowserWindow& window, ComponentRef shown) {

@@ -18,7 +18,8 @@ class BrowserWindow;
 // The shown page never sleeps; with 0 minutes no page does.
 class PageSleep {
  public:
-  // How often the pages behind are looked at.
+  // How often, at least, the pages behind are looked at; also when the next
+  // of them is due.
   static constexpr int kCheckMilliseconds = 30'000;
 
   PageSleep() = default;
@@ -29,7 +30,8 @@ class PageSleep {
   PageSleep(PageSleep&& other) noexcept;
   PageSleep& operator=(PageSleep&& other) noexcept;
 
-  // Starts looking at `window`'s pages every kCheckMilliseconds and at
+  // Starts looking at `window`'s pages when the next is due (at least every
+  // kCheckMilliseconds) and at
   // each report that memory is short, unless `minutes` is 0. `window` stays
   // where it is until the PageSleep is gone.
   void Start(BrowserWindow& window, int minutes);
@@ -48,6 +50,9 @@ class PageSleep {
 
  private:
   void Check(BrowserWindow& window);
+  // How long until the next page behind has gone unseen for the minutes;
+  // kCheckMilliseconds at most.
+  int64_t NextDueIn(BrowserWindow& window);
 
   int64_t sleep_after_ms_ = 0;
   // When each page (by component id) was last seen; a page first met is

@@ -45,6 +45,18 @@ TEST_F(PageSleepTest, PagesUnseenForTheMinutesSleepAndTheShownOneNever) {
   EXPECT_EQ(PageOfTab(1).sleeps, std::vector<std::string>{"sleep http://127.0.0.1/1"});
 }
 
+TEST_F(PageSleepTest, APageSleepsAtItsMinuteNotAtTheNextRegularLook) {
+  StartWith("[内存]\r\nsleep_minutes=10\r\n");
+  Wait(7'000);
+  platform_.ClickTab(1);
+  Wait(10 * kMinute - 7'000);
+  EXPECT_EQ(Sleeping(), (std::vector<int>{2}));
+  Wait(7'000 - 1);
+  EXPECT_EQ(Sleeping(), (std::vector<int>{2})) << "tab 3 was left 7 s later";
+  Wait(1);
+  EXPECT_EQ(Sleeping(), (std::vector<int>{2, 3}));
+}
+
 TEST_F(PageSleepTest, AShownPageWakesAndSleepsAgainOnlyAfterTheMinutesFromWhenItWasLeft) {
   StartWith("[内存]\r\nsleep_minutes=10\r\n");
   Wait(11 * kMinute);
