@@ -56,13 +56,12 @@ void PageSleep::Check(BrowserWindow& window) {
 
 int64_t PageSleep::NextDueIn(BrowserWindow& window) {
   const int64_t now = window.platform().NowMilliseconds();
-  const ComponentRef shown = CurrentBrowserBox(window);
   int64_t next = kCheckMilliseconds;
   // A page past its time that could not sleep (it plays sound) is looked
-  // at again with the others.
+  // at again with the others; the page in front is as Shown last told.
   for (const auto& [id, seen] : last_seen_) {
     const int64_t due = seen + sleep_after_ms_;
-    if (id != shown.component_id && due > now) next = std::min(next, due - now);
+    if (id != shown_.component_id && due > now) next = std::min(next, due - now);
   }
   return next;
 }
