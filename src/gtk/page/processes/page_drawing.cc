@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
+
+#include "gtk/page/processes/engine_features.h"
 
 namespace tavern::gtk {
 
@@ -41,14 +42,8 @@ void ChooseDrawing(WebKitSettings* settings) {
   // The engine cannot draw a view transition without compositing: the page
   // stays blank from the first one on. Pages find none and change without
   // one, as in browsers that have none.
-  static WebKitFeatureList* const features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    const std::string_view name = webkit_feature_get_identifier(feature);
-    if (name == "ViewTransitions" || name == "CrossDocumentViewTransitions") {
-      webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-  }
+  SetEngineFeature(settings, "ViewTransitions", false);
+  SetEngineFeature(settings, "CrossDocumentViewTransitions", false);
 }
 
 void DrawVideoOverTheScreen(WebKitSettings* settings, bool video_has_screen) {

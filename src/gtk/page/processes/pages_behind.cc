@@ -1,6 +1,6 @@
 #include "gtk/page/processes/pages_behind.h"
 
-#include <string_view>
+#include "gtk/page/processes/engine_features.h"
 
 namespace tavern::gtk {
 
@@ -10,14 +10,7 @@ void ThrottlePagesBehind(WebKitSettings* settings) {
   // by itself; it leaves this off: the hidden page's timer interval grows
   // the longer the page stays hidden, and is back to what the page asks
   // as soon as it shows.
-  static WebKitFeatureList* const features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    if (std::string_view(webkit_feature_get_identifier(feature)) ==
-        "HiddenPageDOMTimerThrottlingAutoIncreases") {
-      webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
-  }
+  SetEngineFeature(settings, "HiddenPageDOMTimerThrottlingAutoIncreases", true);
 }
 
 }  // namespace tavern::gtk
